@@ -1,0 +1,30 @@
+#pragma once
+// File creation times and directory listings in creation order, which is the
+// order the panel's file system lists a folder in.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace pelarin::platform {
+
+using FileTime = std::chrono::system_clock::time_point;
+
+// statx birth time; where the file system keeps none, the modification time.
+std::optional<FileTime> creationTime(const std::filesystem::path& file);
+
+struct ListedFile {
+    std::filesystem::path path;
+    FileTime created;
+    std::uintmax_t size = 0;
+};
+
+// Regular files of `dir` whose names match `pattern` (a `*`/`?` wildcard,
+// matched without regard to case; empty matches all), oldest first, ties by name.
+std::vector<ListedFile> listInCreationOrder(const std::filesystem::path& dir, std::string_view pattern = {});
+
+bool wildcardMatchNoCase(std::string_view pattern, std::string_view name);
+
+}  // namespace pelarin::platform
