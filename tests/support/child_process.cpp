@@ -17,7 +17,10 @@ namespace pelarin::test {
 std::filesystem::path binDir()
 {
     if (const char* dir = std::getenv("PELARIN_BIN_DIR"); dir && *dir) return dir;
-    return std::filesystem::current_path();
+    // Tests and programs all land in build/bin.
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
@@ -28,9 +31,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     const std::string path = (binDir() / program).string();
     std::vector<std::string> argStore {path};
     argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<std::string> envStore;
+    // The given variables first: the first of two equal names wins.
+    std::vector<std::string> envStore(extraEnv);
     for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
 
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");

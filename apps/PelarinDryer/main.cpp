@@ -1,0 +1,46 @@
+// PelarinDryer: the operator panel of the grain dryer.
+
+#include "shell/logic/options.h"
+#include "shell/panel_app.h"
+#include "shell/panel_application.h"
+#include "shell/single_instance.h"
+
+#include <cstdlib>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    using namespace pelarin::shell;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseResult parsed = parseOptions(args, [](const char* n) { return std::getenv(n); }, true, 0);
+    if (!parsed.options) {
+        std::cerr << "PelarinDryer: " << parsed.error << "\n";
+        return 2;
+    }
+    const ProgramOptions& options = *parsed.options;
+    if (options.help) {
+        std::cout << usageText("PelarinDryer", "The operator panel of the grain dryer.", true, "");
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "PelarinDryer " << PELARIN_VERSION << "\n";
+        return 0;
+    }
+    if (const std::string problem = prepareFolders(options); !problem.empty()) {
+        std::cerr << "PelarinDryer: " << problem << "\n";
+        return 2;
+    }
+
+    PanelApplication app(argc, argv);
+    app.setApplicationName("PelarinDryer");
+    SingleInstance instance;
+    // A second copy brings the first to the front and leaves the port alone.
+    if (!instance.claim("PelarinDryer", options.disk)) return 0;
+
+    PanelApp panel(options);
+    if (!panel.start()) return 0;
+    instance.onActivate([&panel] { panel.bringToFront(); });
+    app.setAfterEvent([&panel] { panel.afterEvent(); });
+    app.quitOnTerminationSignals();
+    return app.exec();
+}
