@@ -1,0 +1,115 @@
+#pragma once
+// The shutdown history: every shutdown warning with its local date and time,
+// in an SQLite file at \Hard Disk\ShutdownHistoryDB that each operation opens
+// and closes again. Operations of all ShutdownHistory objects in the program
+// take turns, so the recorder thread and a screen may use it at once.
+
+#include "platform/ce_paths.h"
+#include "platform/local_time.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelarin::warnings {
+
+inline constexpr std::string_view kHistoryStorePath = "\\Hard Disk\\ShutdownHistoryDB";
+inline constexpr std::string_view kHistoryExportPath = "\\Hard Disk2\\DryerShutdownHistory.txt";
+inline constexpr std::string_view kHistoryDatePicture = "MMM dd',' yyy";
+inline constexpr std::string_view kHistoryTimePicture = "h':'mm tt";
+// The screen counts records in 16 bits.
+inline constexpr std::size_t kMaxListedRecords = 65535;
+inline constexpr std::size_t kExportFieldMaxBytes = 500;
+
+// Each ascending on all three keys, case-sensitive.
+enum class SortOrder {
+    ByWarning = 0,   // text, node name, time
+    ByNodeName = 1,  // node name, text, time
+    ByTime = 2,      // time, text, node name
+};
+
+struct HistoryRecord {
+    std::string text;      // the catalogue text when recorded
+    std::string nodeName;
+    std::chrono::local_seconds recorded {};  // the panel's local time
+    std::string date;      // kHistoryDatePicture
+    std::string time;      // kHistoryTimePicture
+};
+
+enum class StoreFailure {
+    None,
+    StoreNotOpened,     // the file cannot be opened or created
+    DatabaseNotOpened,  // the file opened, but the history in it cannot be used
+    NotCleared,         // the file could not be deleted
+    UsbNotPresent,
+    ExportFileNotCreated,
+    ExportNotWritten,
+};
+
+struct StoreResult {
+    StoreFailure failure = StoreFailure::None;
+    long code = 0;        // the system or database error code
+    std::string message;  // the message-box text for the failure; empty where the panel shows none
+    // A store file that was not a readable history was kept under this name
+    // and a new, empty store started.
+    std::optional<std::filesystem::path> setAsideAs;
+
+    bool ok() const { return failure == StoreFailure::None; }
+};
+
+struct RecordList {
+    std::vector<HistoryRecord> records;
+    StoreResult result;
+};
+
+struct RecordCount {
+    std::uint16_t count = 0;
+    StoreResult result;
+};
+
+class ShutdownHistory {
+public:
+    // `listLimit`: how many records a list holds at most (the newest ones).
+    ShutdownHistory(platform::CePaths paths, platform::Clock clock, std::size_t listLimit = kMaxListedRecords);
+
+    const platform::Clock& clock() const { return clock_; }
+
+    // Creates the store when it is missing.
+    StoreResult ensureHistoryDatabase() const;
+
+    // Appends the warning's catalogue text and node name with the time
+    // given, or the clock's time.
+    StoreResult recordShutdown(int nodeId, int warningId) const;
+    StoreResult recordShutdown(int nodeId, int warningId, const platform::LocalTime& at) const;
+
+    // The records in database order (ascending by `order`).
+    RecordList readRecords(SortOrder order) const;
+
+    // The number of records, at most 65535.
+    RecordCount recordCount() const;
+
+    // Deletes the store file and starts a new, empty one.
+    StoreResult clearHistory() const;
+
+    // Writes every record, oldest first, to the USB export file (replacing it):
+    // text;node;date;time; and a line feed, in the panel's code page.
+    StoreResult exportToUsb() const;
+
+private:
+    std::optional<std::filesystem::path> storeFile() const;
+
+    platform::CePaths paths_;
+    platform::Clock clock_;
+    std::size_t listLimit_;
+};
+
+// What is stored for a warning: its catalogue text, or for a pair the
+// catalogue lacks, its four-digit code, so the history still tells it.
+std::string recordedText(int nodeId, int warningId);
+
+}  // namespace pelarin::warnings

@@ -1,0 +1,294 @@
+#include "warnings/shutdown_history.h"
+
+#include "temp_dir.h"
+#include "test_clock.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+using namespace pelarin::warnings;
+using pelarin::platform::CePaths;
+using pelarin::test::at;
+using pelarin::test::TempDir;
+using pelarin::test::TestClock;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& file, std::string_view bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// "text|node|time" of each record, in list order.
+std::vector<std::string> rows(const RecordList& list)
+{
+    std::vector<std::string> out;
+    for (const auto& r : list.records) out.push_back(r.text + "|" + r.nodeName + "|" + r.time);
+    return out;
+}
+
+class ShutdownHistoryTest : public ::testing::Test {
+protected:
+    ShutdownHistory history(std::size_t listLimit = kMaxListedRecords) const
+    {
+        return ShutdownHistory(CePaths(disk.path(), usb.path()), clock.clock(), listLimit);
+    }
+    fs::path storeFile() const { return disk / "ShutdownHistoryDB"; }
+    fs::path exportFile() const { return usb / "DryerShutdownHistory.txt"; }
+
+    TempDir disk;
+    TempDir usb;
+    TestClock clock {at(2026, 3, 21, 14, 5)};
+};
+
+TEST_F(ShutdownHistoryTest, EnsureCreatesAnEmptyStore)
+{
+    const StoreResult result = history().ensureHistoryDatabase();
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_TRUE(fs::exists(storeFile()));
+    const RecordCount count = history().recordCount();
+    EXPECT_TRUE(count.result.ok());
+    EXPECT_EQ(count.count, 0);
+    EXPECT_TRUE(history().readRecords(SortOrder::ByTime).records.empty());
+    EXPECT_TRUE(history().ensureHistoryDatabase().ok());
+}
+
+TEST_F(ShutdownHistoryTest, RecordsSurviveReopening)
+{
+    ASSERT_TRUE(history().ensureHistoryDatabase().ok());
+    ASSERT_TRUE(history().recordShutdown(14, 5).ok());
+    ASSERT_TRUE(history().recordShutdown(15, 2, at(2025, 12, 6, 0, 45, 30)).ok());
+
+    const RecordList list = ShutdownHistory(CePaths(disk.path(), {}), clock.clock()).readRecords(SortOrder::ByTime);
+    ASSERT_TRUE(list.result.ok());
+    ASSERT_EQ(list.records.size(), 2u);
+    const HistoryRecord& older = list.records[0];
+    EXPECT_EQ(older.text, "0F02 - MAX DRYING TIME EXCEEDED");
+    EXPECT_EQ(older.nodeName, "MOISTURE CONT");
+    EXPECT_EQ(older.date, "Dec 06, 2025");
+    EXPECT_EQ(older.time, "12:45 AM");
+    using namespace std::chrono;
+    EXPECT_EQ(older.recorded, local_days {2025y / December / 6} + 45min + 30s);
+    const HistoryRecord& newer = list.records[1];
+    EXPECT_EQ(newer.text, "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED");
+    EXPECT_EQ(newer.nodeName, "MAIN I/O");
+    EXPECT_EQ(newer.date, "Mar 21, 2026");
+    EXPECT_EQ(newer.time, "2:05 PM");
+    EXPECT_EQ(history().recordCount().count, 2);
+}
+
+TEST_F(ShutdownHistoryTest, ListsBySortOrderOnItsKeysInTurn)
+{
+    const std::pair<std::pair<int, int>, int> recorded[] = {
+        // (node, warning), hour of the day
+        {{14, 5}, 10}, {{0, 0}, 9}, {{7, 1}, 12}, {{8, 0}, 11}, {{14, 5}, 8}, {{2, 0x0E}, 10},
+    };
+    for (const auto& [code, hour] : recorded)
+        ASSERT_TRUE(history().recordShutdown(code.first, code.second, at(2026, 3, 21, hour, 0)).ok());
+
+    const std::string a = "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED|MAIN I/O|10:00 AM";
+    const std::string b = "PLACE HOLDER MESSAGE||9:00 AM";
+    const std::string c = "0701 - FAN #6 MOTOR OVERLOAD|FAN/HEATER #6|12:00 PM";
+    const std::string d = "0800 - BEGIN FH #1 INTERFACE WARNINGS|FAN/HEATER INT #1|11:00 AM";
+    const std::string e = "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED|MAIN I/O|8:00 AM";
+    const std::string f = "020E - PLENUM #1 TEMPERATURE SENSOR OPEN|FAN/HEATER #1|10:00 AM";
+    const struct {
+        SortOrder order;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {SortOrder::ByWarning, {f, c, d, e, a, b}},
+        // "FAN/HEATER #6" before "FAN/HEATER INT #1"; the empty name first.
+        {SortOrder::ByNodeName, {b, f, c, d, e, a}},
+        {SortOrder::ByTime, {e, b, f, a, d, c}},
+    };
+    for (const auto& cs : cases) {
+        const RecordList list = history().readRecords(cs.order);
+        EXPECT_TRUE(list.result.ok());
+        EXPECT_EQ(rows(list), cs.rows) << static_cast<int>(cs.order);
+    }
+}
+
+TEST_F(ShutdownHistoryTest, KeepsTheCodeOfAWarningTheCatalogueLacks)
+{
+    ASSERT_TRUE(history().recordShutdown(9, 1).ok());
+    ASSERT_TRUE(history().recordShutdown(0x20, 0x45).ok());
+    EXPECT_THAT(rows(history().readRecords(SortOrder::ByWarning)),
+                ::testing::ElementsAre("0901|FAN/HEATER INT #2|2:05 PM", "2045||2:05 PM"));
+}
+
+TEST_F(ShutdownHistoryTest, ListsTheNewestRecordsUpToItsLimitAndExportsAll)
+{
+    for (int hour = 1; hour <= 5; ++hour)
+        ASSERT_TRUE(history().recordShutdown(6 - hour, 1, at(2026, 3, 21, hour, 0)).ok());
+    const ShutdownHistory limited = history(3);
+    EXPECT_THAT(rows(limited.readRecords(SortOrder::ByTime)),
+                ::testing::ElementsAre("0301 - FAN #2 MOTOR OVERLOAD|FAN/HEATER #2|3:00 AM",
+                                       "0201 - FAN #1 MOTOR OVERLOAD|FAN/HEATER #1|4:00 AM",
+                                       "0101 - DISPLAY I/O NETWORK CONNECTION FAILED|DISPLAY I/O|5:00 AM"));
+    EXPECT_EQ(limited.readRecords(SortOrder::ByWarning).records.front().text.substr(0, 4), "0101");
+    EXPECT_EQ(limited.recordCount().count, 5);
+    ASSERT_TRUE(limited.exportToUsb().ok());
+    const std::string exported = readBytes(exportFile());
+    EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 5);
+}
+
+TEST_F(ShutdownHistoryTest, ClearingStartsANewEmptyStore)
+{
+    ASSERT_TRUE(history().recordShutdown(14, 5).ok());
+    ASSERT_TRUE(history().recordShutdown(15, 2).ok());
+    ASSERT_TRUE(history().clearHistory().ok());
+    EXPECT_TRUE(fs::exists(storeFile()));
+    EXPECT_EQ(history().recordCount().count, 0);
+    ASSERT_TRUE(history().recordShutdown(15, 3).ok());
+    EXPECT_EQ(history().readRecords(SortOrder::ByTime).records.at(0).text, "0F03 - MAX GRAIN TEMPERATURE EXCEEDED");
+    EXPECT_TRUE(history().clearHistory().ok());
+    fs::remove(storeFile());
+    EXPECT_TRUE(history().clearHistory().ok()) << "a missing store is cleared too";
+}
+
+TEST_F(ShutdownHistoryTest, ExportsAnEmptyStoreAsAnEmptyFile)
+{
+    writeBytes(exportFile(), "an earlier export\n");
+    ASSERT_TRUE(history().exportToUsb().ok());
+    ASSERT_TRUE(fs::exists(exportFile()));
+    EXPECT_EQ(fs::file_size(exportFile()), 0u);
+}
+
+TEST_F(ShutdownHistoryTest, ExportsOldestFirstInThePanelsLines)
+{
+    writeBytes(exportFile(), std::string(4000, 'z'));
+    ASSERT_TRUE(history().recordShutdown(2, 0x0E, at(2026, 12, 6, 15, 7)).ok());
+    ASSERT_TRUE(history().recordShutdown(14, 5, at(2025, 3, 1, 0, 30)).ok());
+    ASSERT_TRUE(history().exportToUsb().ok());
+    EXPECT_EQ(readBytes(exportFile()),
+              "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED;MAIN I/O;Mar 01, 2025;12:30 AM;\n"
+              "020E - PLENUM #1 TEMPERATURE SENSOR OPEN;FAN/HEATER #1;Dec 06, 2026;3:07 PM;\n");
+}
+
+TEST_F(ShutdownHistoryTest, ExportNeedsTheUsbDrive)
+{
+    ASSERT_TRUE(history().recordShutdown(14, 5).ok());
+    const ShutdownHistory noUsb(CePaths(disk.path(), disk / "unplugged"), clock.clock());
+    EXPECT_EQ(noUsb.exportToUsb().failure, StoreFailure::UsbNotPresent);
+    EXPECT_FALSE(fs::exists(disk / "unplugged"));
+
+    // The drive is there, but the file cannot be made.
+    fs::create_directory(exportFile());
+    const StoreResult result = history().exportToUsb();
+    EXPECT_EQ(result.failure, StoreFailure::ExportFileNotCreated);
+    EXPECT_EQ(history().recordCount().count, 1);
+}
+
+TEST_F(ShutdownHistoryTest, ReportsAStoreThatCannotBeOpened)
+{
+    const ShutdownHistory noDisk(CePaths(disk / "gone", usb.path()), clock.clock());
+    const struct {
+        const char* name;
+        StoreResult result;
+    } cases[] = {
+        {"ensure", noDisk.ensureHistoryDatabase()},
+        {"record", noDisk.recordShutdown(14, 5)},
+        {"read", noDisk.readRecords(SortOrder::ByTime).result},
+        {"count", noDisk.recordCount().result},
+        {"export", noDisk.exportToUsb()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.result.failure, StoreFailure::StoreNotOpened) << c.name;
+        EXPECT_EQ(c.result.message, "ERROR: CeMountDBVol failed (2)") << c.name;
+    }
+    EXPECT_FALSE(fs::exists(exportFile())) << "no export file from a store that did not open";
+
+    fs::create_directory(storeFile());
+    const StoreResult folder = history().recordShutdown(14, 5);
+    EXPECT_EQ(folder.failure, StoreFailure::StoreNotOpened);
+    EXPECT_THAT(folder.message, ::testing::StartsWith("ERROR: CeMountDBVol failed ("));
+    EXPECT_TRUE(fs::is_directory(storeFile())) << "a folder is not a damaged store";
+}
+
+// A store file that is not a database is kept aside, and recording goes on
+// in a new store.
+class DamagedStoreTest : public ShutdownHistoryTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The bytes of a store damaged in the way the parameter names.
+    std::string damagedStore()
+    {
+        const std::string kind = GetParam();
+        if (kind == "garbage") return std::string(5000, '\x5A');
+        if (kind == "text") return "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED;MAIN I/O;\n";
+        for (int i = 0; i < 150; ++i) EXPECT_TRUE(history().recordShutdown(1 + i % 15, i % 20).ok());
+        const std::string whole = readBytes(storeFile());
+        fs::remove(storeFile());
+        if (kind == "cut short") return whole.substr(0, whole.size() / 3);
+        return whole.substr(0, 100);  // "header only"
+    }
+};
+
+TEST_P(DamagedStoreTest, KeepsTheFileAsideAndRecordsOn)
+{
+    const std::string bytes = damagedStore();
+    writeBytes(storeFile(), bytes);
+
+    const StoreResult result = history().recordShutdown(15, 2);
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.setAsideAs.has_value());
+    EXPECT_EQ(result.setAsideAs->parent_path(), disk.path());
+    EXPECT_EQ(result.setAsideAs->filename(), "ShutdownHistoryDB_damaged_26_03_21_14_05_00");
+    EXPECT_EQ(readBytes(*result.setAsideAs), bytes);
+
+    const RecordList list = history().readRecords(SortOrder::ByTime);
+    EXPECT_TRUE(list.result.ok());
+    EXPECT_FALSE(list.result.setAsideAs.has_value());
+    EXPECT_THAT(rows(list), ::testing::ElementsAre("0F02 - MAX DRYING TIME EXCEEDED|MOISTURE CONT|2:05 PM"));
+}
+
+TEST_P(DamagedStoreTest, EveryOperationRecovers)
+{
+    const std::string bytes = damagedStore();
+    const auto damage = [&] { writeBytes(storeFile(), bytes); };
+
+    damage();
+    EXPECT_TRUE(history().ensureHistoryDatabase().setAsideAs.has_value());
+    damage();
+    const RecordList list = history().readRecords(SortOrder::ByNodeName);
+    EXPECT_TRUE(list.result.ok());
+    EXPECT_TRUE(list.result.setAsideAs.has_value());
+    EXPECT_TRUE(list.records.empty());
+    damage();
+    EXPECT_TRUE(history().exportToUsb().setAsideAs.has_value());
+    EXPECT_EQ(readBytes(exportFile()), "");
+
+    // Four files kept aside within the same second, none overwritten.
+    damage();
+    const StoreResult counted = history().recordCount().result;
+    EXPECT_TRUE(counted.ok());
+    EXPECT_EQ(counted.setAsideAs->filename(), "ShutdownHistoryDB_damaged_26_03_21_14_05_00_4");
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(disk.path())) {
+        if (entry.path().filename().string().starts_with("ShutdownHistoryDB_damaged_")) {
+            EXPECT_EQ(readBytes(entry.path()), bytes);
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest, ::testing::Values("garbage", "text", "cut short", "header only"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+}  // namespace
