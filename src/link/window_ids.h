@@ -46,6 +46,9 @@ enum class WindowId : std::uint16_t {
     BracketedFiveSpeed,       // BRACKETED 5 SPEED MOISTURE CONTROL SETUP - 23
     ContinuousFlowSetup,      // CONTINUOUS FLOW SETUP - 08
     StagedBatchSetup,         // STAGED BATCH SETUP - 09
+    WarningHelp,              // the help screen of a warning
+    ShutdownHistory,          // Shutdown History -29
+    SystemInformation,        // SYSTEM INFORMATION / SOFTWARE VERSION - 32
     Count
 };
 

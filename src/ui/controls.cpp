@@ -1,0 +1,73 @@
+#include "ui/controls.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVariant>
+
+namespace pelarin::ui {
+
+namespace {
+constexpr const char* kControlId = "controlId";
+}
+
+void setControlId(QWidget* control, int id) { control->setProperty(kControlId, id); }
+
+int controlId(const QWidget* control)
+{
+    const QVariant v = control->property(kControlId);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+QWidget* findControl(const QWidget* window, int id)
+{
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (controlId(w) == id) return w;
+    }
+    return nullptr;
+}
+
+QPushButton* makePushButton(QWidget* parent, int id, const QString& text, QRect geometry)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    setControlId(b, id);
+    return b;
+}
+
+QLabel* makeStatic(QWidget* parent, int id, const QString& text, QRect geometry, Qt::Alignment align)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(geometry);
+    l->setAlignment(align);
+    l->setWordWrap(true);
+    setControlId(l, id);
+    return l;
+}
+
+QString panelStyleSheet()
+{
+    return QStringLiteral(R"(
+QWidget { color: #101010; }
+QLabel { background: transparent; }
+QPushButton {
+  color: white; font-weight: bold;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f6aa6, stop:1 #1c3a6e);
+  border: 1px solid #0b1a33; border-radius: 5px; padding: 4px 10px;
+}
+QPushButton:pressed { background: #14294d; padding-left: 12px; padding-top: 6px; }
+QPushButton:disabled { color: #a0a0a0; background: #6b7380; }
+QCheckBox, QRadioButton { color: white; spacing: 8px; }
+QCheckBox::indicator, QRadioButton::indicator { width: 18px; height: 18px; }
+QGroupBox { color: white; font-weight: bold; border: 1px solid #8090a0; border-radius: 4px; margin-top: 12px; }
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }
+QLineEdit { background: white; border: 1px solid #505050; padding: 2px; }
+QListWidget, QTreeWidget { background: white; border: 1px solid #505050; }
+QHeaderView::section { background: #d8dde5; border: 1px solid #a0a8b4; padding: 2px 4px; font-weight: bold; }
+QProgressBar { border: 1px solid #505050; background: white; text-align: center; }
+QProgressBar::chunk { background: #2f8f3a; }
+QScrollBar:vertical { width: 26px; }
+)");
+}
+
+}  // namespace pelarin::ui

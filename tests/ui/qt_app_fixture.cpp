@@ -1,0 +1,32 @@
+#include "qt_app_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <cstdlib>
+
+namespace pelarin::test {
+
+QApplication& qtApp()
+{
+    static int argc = 1;
+    static char name[] = "pelarin-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        auto* a = new QApplication(argc, argv);
+        a->setFont(QFont("DejaVu Sans"));
+        return a;
+    }();
+    return *app;
+}
+
+void pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (t.elapsed() < ms);
+}
+
+}  // namespace pelarin::test

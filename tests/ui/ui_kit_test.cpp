@@ -1,0 +1,190 @@
+#include "qt_app_fixture.h"
+#include "ui/colors.h"
+#include "ui/controls.h"
+#include "ui/dialog_units.h"
+#include "ui/fonts.h"
+#include "ui/message_box.h"
+#include "ui/modal.h"
+#include "ui/panel_surface.h"
+#include "ui/picture_button.h"
+#include "ui/pictures.h"
+#include "ui/qt_handover.h"
+#include "ui/window_registry.h"
+
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace pelarin;
+using namespace pelarin::ui;
+
+class UiKit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::qtApp();
+        setMessageBoxResponder({});
+    }
+    void TearDown() override { setMessageBoxResponder({}); }
+};
+
+TEST_F(UiKit, ColorrefIsBlueGreenRed)
+{
+    EXPECT_EQ(colorref(0x00FF8000), QColor(0x00, 0x80, 0xFF));
+    EXPECT_EQ(colorref(rgb(100, 150, 200)), QColor(100, 150, 200));
+}
+
+TEST_F(UiKit, DialogUnitsFollowTheFontsBaseUnits)
+{
+    EXPECT_EQ(dluX(100), 150);
+    EXPECT_EQ(dluY(80), 130);
+    EXPECT_EQ(dluX(100, DialogFont::System10), 175);
+    EXPECT_EQ(dluY(80, DialogFont::System10), 160);
+    EXPECT_EQ(dluRect(4, 8, 40, 16), QRect(6, 13, 60, 26));
+}
+
+TEST_F(UiKit, FontsAreChosenByTheirFullLineHeight)
+{
+    for (int height : {14, 16, 20, 24, 30, 40, 50}) {
+        const QFont f = fontByHeight(height, 700);
+        const int got = QFontMetrics(f).height();
+        EXPECT_LE(got, height) << height;
+        EXPECT_GE(got, height - 3) << height;
+        EXPECT_EQ(f.weight(), QFont::Bold);
+    }
+}
+
+TEST_F(UiKit, EveryPictureInTheTableRendersAtItsSize)
+{
+    struct Case {
+        int id;
+        QSize size;
+    } cases[] = {
+        {101, {64, 64}},  {104, {105, 40}}, {105, {105, 40}}, {110, {105, 40}}, {113, {105, 40}}, {320, {105, 40}},
+        {136, {158, 41}}, {137, {158, 41}}, {254, {240, 90}}, {261, {200, 50}}, {279, {200, 50}}, {282, {200, 50}},
+        {285, {200, 50}}, {438, {200, 50}}, {526, {200, 50}}, {id(Named::ExitUp), {159, 41}},
+        {id(Named::WarningHelpDown), {200, 50}}, {id(Named::PanelScreen), {75, 56}}, {id(Named::Dryer), {75, 93}},
+        {id(Named::WarningTriangle), {50, 46}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(picture(c.id).size(), c.size) << c.id;
+    EXPECT_TRUE(picture(9999).isNull());
+}
+
+TEST_F(UiKit, PictureButtonShowsThePressedPictureWhileDownAndAnOverride)
+{
+    PanelSurface surface;
+    PictureButton button(&surface, 0x8805, "MISC", QRect(516, 427, 105, 40), 105, 104);
+    EXPECT_EQ(button.shownPicture(), 105);
+    button.setDown(true);
+    EXPECT_EQ(button.shownPicture(), 104);
+    button.setOverridePicture(320);
+    EXPECT_EQ(button.shownPicture(), 320);
+    button.setDown(false);
+    EXPECT_EQ(button.shownPicture(), 320);
+    EXPECT_EQ(findControl(&surface, 0x8805), &button);
+    EXPECT_EQ(findControl(&surface, 1), nullptr);
+}
+
+TEST_F(UiKit, WindowsHaveACaptionBarAndAClientAreaInsideTheOuterSize)
+{
+    PanelSurface surface;
+    PanelWindow captioned(&surface, " PLENUM(S)", QRect(240, 245, 400, 175), {});
+    PanelWindow bare(&surface, "bar", QRect(240, 0, 400, 40), {false, true, Qt::black});
+    EXPECT_EQ(captioned.geometry(), QRect(240, 245, 400, 175));
+    EXPECT_EQ(captioned.client()->geometry(),
+              QRect(2, 2 + PanelWindow::kCaptionHeight, 396, 175 - 4 - PanelWindow::kCaptionHeight));
+    EXPECT_EQ(bare.client()->geometry(), QRect(2, 2, 396, 36));
+}
+
+TEST_F(UiKit, MessageBoxResponderAnswersAndRecordsWhatWasAsked)
+{
+    setMessageBoxResponder([](const MessageBoxRequest& r) {
+        return r.buttons == MbButtons::YesNo ? Answer::Yes : Answer::Cancel;
+    });
+    EXPECT_EQ(messageBox(nullptr, "Reload?", "RELOAD TIMER REQUEST", MbButtons::YesNo, MbIcon::Question), Answer::Yes);
+    EXPECT_EQ(messageBox(nullptr, "Really?", "T", MbButtons::RetryCancel), Answer::Cancel);
+    ASSERT_EQ(askedMessageBoxes().size(), 2u);
+    EXPECT_EQ(askedMessageBoxes()[0].text, "Reload?");
+    EXPECT_EQ(askedMessageBoxes()[0].caption, "RELOAD TIMER REQUEST");
+    EXPECT_EQ(askedMessageBoxes()[0].icon, MbIcon::Question);
+}
+
+TEST_F(UiKit, MessageBoxRunsModallyOnTheSurfaceAndReturnsThePressedButton)
+{
+    PanelSurface surface;
+    surface.show();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    QTimer::singleShot(150, [&] {
+        ASSERT_EQ(PanelDialog::running().size(), 1);
+        PanelDialog* box = PanelDialog::running().front();
+        EXPECT_EQ(box->title(), " Could not execute Explorer Program!");
+        EXPECT_TRUE(surface.geometry().contains(box->geometry()));
+        findControlAs<QPushButton>(box, static_cast<int>(Answer::No))->click();
+    });
+    const Answer a = messageBox(&surface, "Question?", " Could not execute Explorer Program!", MbButtons::YesNoCancel,
+                                MbIcon::Exclamation);
+    EXPECT_EQ(a, Answer::No);
+    EXPECT_GT(ticks, 5) << "timers keep running during a modal run";
+    EXPECT_TRUE(PanelDialog::running().isEmpty());
+}
+
+TEST_F(UiKit, ModalOverlayKeepsTouchesFromTheWindowsBehind)
+{
+    PanelSurface surface;
+    surface.show();
+    auto* behind = makePushButton(&surface, 7, "behind", QRect(10, 10, 100, 40));
+    int behindClicks = 0;
+    QObject::connect(behind, &QPushButton::clicked, [&] { ++behindClicks; });
+    PanelDialog dialog("DIALOG", QRect(200, 200, 200, 100));
+    QTimer::singleShot(100, [&] {
+        QTest::mouseClick(&surface, Qt::LeftButton, {}, QPoint(50, 30));
+        QTimer::singleShot(50, [&] { dialog.done(5); });
+    });
+    EXPECT_EQ(dialog.exec(), 5);
+    EXPECT_EQ(behindClicks, 0);
+    QTest::mouseClick(behind, Qt::LeftButton);
+    EXPECT_EQ(behindClicks, 1);
+}
+
+TEST_F(UiKit, HandoverPostsFromAnyThreadAndTracksOpenWindows)
+{
+    PanelSurface surface;
+    surface.show();
+    WindowRegistry registry;
+    auto* chart = new PanelWindow(&surface, " DRYER STATUS CHART", QRect(240, 40, 400, 205), {});
+    registry.add(link::WindowId::AverageValues, chart);
+    EXPECT_FALSE(registry.isOpen(link::WindowId::AverageValues));
+    chart->show();
+    int views = 0;
+    QtHandover handover(registry, {[&] { ++views; }, {}, {}});
+
+    test::pump(20);
+    EXPECT_TRUE(handover.isWindowOpen(link::WindowId::AverageValues));
+    chart->hide();
+    EXPECT_FALSE(handover.isWindowOpen(link::WindowId::AverageValues));
+    chart->show();
+
+    std::thread linkThread([&] {
+        handover.applyView();
+        handover.invalidate(link::WindowId::AverageValues, link::Rect {5, 0, 390, 45}, true);
+        handover.invalidate(link::WindowId::Graph, std::nullopt, false);  // not registered: ignored
+    });
+    linkThread.join();
+    EXPECT_EQ(views, 0) << "nothing runs on the link thread";
+    test::pump(50);
+    EXPECT_EQ(views, 1);
+}
+
+TEST_F(UiKit, SurfaceGrabIsThePanelSize)
+{
+    PanelSurface surface;
+    surface.show();
+    test::pump(10);
+    EXPECT_EQ(surface.grab().size(), QSize(640, 480));
+}
