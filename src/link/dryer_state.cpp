@@ -2,6 +2,19 @@
 
 namespace pelarin::link {
 
+namespace {
+
+// One less while above 0; a store from the other thread meanwhile wins.
+void countDown(std::atomic<std::uint32_t>& counter)
+{
+    std::uint32_t v = counter.load(std::memory_order_relaxed);
+    while (v > 0 && !counter.compare_exchange_weak(v, v - 1, std::memory_order_relaxed)) {}
+}
+
+}  // namespace
+
+void PanelValues::secondTick() { countDown(repeatHoldoff); }
+
 DryerState::DryerState()
 {
     for (auto& b : shadow) b.store(0, std::memory_order_relaxed);
@@ -9,11 +22,23 @@ DryerState::DryerState()
     for (auto& f : pending) f.store(0, std::memory_order_relaxed);
 }
 
-void LinkState::secondTick()
+void DryerState::raiseFlag(std::size_t command)
 {
-    std::uint32_t v = lostCountdown.load(std::memory_order_relaxed);
-    // A frame that sets 10 meanwhile wins; losing that race only shifts the loss by a second.
-    while (v > 0 && !lostCountdown.compare_exchange_weak(v, v - 1, std::memory_order_relaxed)) {}
+    auto& flag = pending[command];
+    std::uint8_t seen = flag.load(std::memory_order_relaxed);
+    std::uint8_t next = 0;
+    do {
+        next = seen == 0xFF ? 1 : static_cast<std::uint8_t>(seen + 1);
+    } while (!flag.compare_exchange_weak(seen, next, std::memory_order_release, std::memory_order_relaxed));
 }
+
+void DryerState::clearFlagIf(std::size_t command, std::uint8_t seen)
+{
+    if (seen == 0) return;
+    pending[command].compare_exchange_strong(seen, 0, std::memory_order_relaxed);
+}
+
+// Losing the race with a frame that sets 10 only shifts the loss by a second.
+void LinkState::secondTick() { countDown(lostCountdown); }
 
 }  // namespace pelarin::link

@@ -18,17 +18,55 @@ inline constexpr std::size_t kCommandCount = 81;
 
 using ByteTable = std::array<std::atomic<std::uint8_t>, kFrameDataSize>;
 
+// Values the status refresh keeps besides the shadow, and the panel-wide
+// bytes it reads. Each is written by one thread and read by the other.
+struct PanelValues {
+    // Written by the refresh (requests cleared by the main loop).
+    std::atomic<std::uint8_t> meterScreenRequest {0};     // MeterScreenRequest
+    std::atomic<std::uint8_t> defaultsSwitchRequest {0};  // DefaultsSwitchRequest
+    std::atomic<std::uint8_t> metricUnits {0};            // MetricUnits (the units question also sets it)
+    std::atomic<std::uint8_t> miscButtonLock {0};         // MiscButtonLock
+    std::atomic<std::uint8_t> lastViewBits {0};           // LastViewBits
+    std::atomic<std::uint8_t> lastRecordedNode {0};       // LastRecordedWarning, node id
+    std::atomic<std::uint8_t> lastRecordedWarning {0};    // LastRecordedWarning, warning number
+    std::atomic<std::uint32_t> repeatHoldoff {0};         // RepeatHoldoff, seconds; SecondTimer lowers it
+    std::atomic<std::uint32_t> loadRunLowest {0};         // LoadRunLowest, seconds
+    std::atomic<std::uint32_t> previousLoadSeconds {0};   // PreviousLoadSeconds
+    std::atomic<std::uint8_t> meterSwitchChanged {0};     // MeterSwitchChanged (the speed screen clears it)
+
+    // Written by the user-interface thread, read by the refresh.
+    std::atomic<std::uint8_t> viewApplyEnabled {1};         // ViewApplyEnabled
+    std::atomic<std::uint8_t> meterSpeedViaScreen {0};      // MeterSpeedViaScreen
+    std::atomic<std::uint8_t> defaultsWarningDismissed {0}; // DefaultsWarningDismissed
+
+    // SecondTimer: RepeatHoldoff one second less while above 0.
+    void secondTick();
+};
+
 struct DryerState {
     DryerState();
 
     ByteTable shadow;    // StatusShadow: written only by the status refresh
     ByteTable request;   // RequestTable: the values the panel wants to write
-    std::array<std::atomic<std::uint8_t>, kCommandCount> pending;  // PendingWrites
+    // PendingWrites, indexed by CommandId. Zero is idle; every raise stores a
+    // new non-zero token, and the link thread clears a flag only if it still
+    // holds the token seen before the value was read, so a request raised again
+    // while the link thread was ending the previous one is never lost.
+    std::array<std::atomic<std::uint8_t>, kCommandCount> pending;
+    PanelValues panel;
 
     std::uint8_t shadowByte(std::size_t offset) const { return shadow[offset].load(std::memory_order_relaxed); }
     std::uint8_t requestByte(std::size_t offset) const { return request[offset].load(std::memory_order_relaxed); }
     void setShadowByte(std::size_t offset, std::uint8_t v) { shadow[offset].store(v, std::memory_order_relaxed); }
     void setRequestByte(std::size_t offset, std::uint8_t v) { request[offset].store(v, std::memory_order_relaxed); }
+
+    // Raises a flag with release: the value bytes stored before are visible to
+    // whoever sees the flag.
+    void raiseFlag(std::size_t command);
+    // The flag's token with acquire (0 when idle).
+    std::uint8_t flagToken(std::size_t command) const { return pending[command].load(std::memory_order_acquire); }
+    // Clears the flag unless it was raised again since `seen` was read.
+    void clearFlagIf(std::size_t command, std::uint8_t seen);
 };
 
 // The link's own state: the loss countdown and the reconnect handshake.
