@@ -1,0 +1,612 @@
+#include "bootloader/loader.h"
+
+#include "bootloader/scan_report.h"
+#include "link/crc16.h"
+#include "platform/file_times.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <span>
+#include <system_error>
+
+namespace pelarin::bootloader {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string upperCase(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string progressLine(std::size_t sent, std::size_t length)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, " >> File Upload Progress:  %3.1f %%",
+                  100.0 * static_cast<double>(sent) / static_cast<double>(length));
+    return text;
+}
+
+// "         DI.HEX.........................000123": name, dots to 40 characters, size.
+std::string hexFileLine(const HexFileEntry& file)
+{
+    std::string line = "         " + file.name;
+    if (line.size() < 40) line.append(40 - line.size(), '.');
+    std::string size = std::to_string(file.size);
+    if (size.size() < 6) size.insert(0, 6 - size.size(), '0');
+    return line + size;
+}
+
+// Copies through a temporary file beside the target, so a failed copy never
+// leaves a half-written program where the old one was.
+bool copyReplacing(const std::optional<fs::path>& from, const std::optional<fs::path>& to)
+{
+    if (!from || !to) return false;
+    std::error_code ec;
+    const fs::path temporary = to->parent_path() / (to->filename().string() + ".copying");
+    if (!fs::copy_file(*from, temporary, fs::copy_options::overwrite_existing, ec) || ec) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    fs::rename(temporary, *to, ec);
+    if (!ec) return true;
+    fs::remove(temporary, ec);
+    return false;
+}
+
+}  // namespace
+
+Loader::Loader(platform::CePaths paths, LogSink& scanList, LogSink& uploadLog)
+    : paths_(std::move(paths)), scanList_(scanList), uploadLog_(uploadLog)
+{
+    for (std::size_t i = 0; i < kProgrammableCount; ++i) slots_[i].address = kProgrammableNodes[i].address;
+}
+
+// --- port
+
+bool Loader::LoaderOpenPort(const std::string& device)
+{
+    if (!serial_.open(device)) return false;
+    port_ = &serial_;
+    return true;
+}
+
+void Loader::closePort()
+{
+    if (port_ == &serial_) port_ = nullptr;
+    serial_.close();
+}
+
+// --- frames
+
+void Loader::resetReceive()
+{
+    // Cleared, not only counted back, so that a short answer never reads the
+    // result byte of an earlier one.
+    rx_.fill(0);
+    rxCount_ = 0;
+    waiting_ = false;
+    complete_ = false;
+}
+
+void Loader::finishFrame(std::size_t length, std::size_t answerSize)
+{
+    link::appendCheck(tx_.data(), length);
+    txLength_ = length + 2;
+    answerSize_ = answerSize;
+    sendMarked_ = true;
+}
+
+void Loader::SendLinkOpen(std::uint8_t node)
+{
+    resetReceive();
+    tx_[0] = kCodeLink;
+    tx_[1] = 2;
+    tx_[2] = node;
+    tx_[3] = 1;
+    finishFrame(4, kLinkAnswerSize);
+}
+
+void Loader::SendLinkClose(std::uint8_t node)
+{
+    resetReceive();
+    tx_[0] = kCodeLink;
+    tx_[1] = 2;
+    tx_[2] = node;
+    tx_[3] = 0;
+    finishFrame(4, kLinkAnswerSize);
+}
+
+void Loader::SendErase()
+{
+    resetReceive();
+    tx_[0] = kCodeErase;
+    tx_[1] = 2;
+    tx_[2] = 0x00;
+    tx_[3] = 0xFF;
+    finishFrame(4, kEraseAnswerSize);
+}
+
+void Loader::SendStartAddress(std::uint8_t address)
+{
+    resetReceive();
+    tx_[0] = kCodeStartAddress;
+    tx_[1] = 1;
+    tx_[2] = address;
+    finishFrame(3, kStartAddressAnswerSize);
+}
+
+void Loader::SendNextBlock()
+{
+    const std::size_t length = image_.length;
+    if (steps_.bytesSent >= length) {
+        steps_.blocksSent = true;
+        steps_.busy = false;
+        return;
+    }
+    resetReceive();
+    tx_[0] = kCodeWriteBlock;
+    tx_[1] = 0;
+    tx_[2] = steps_.block;
+    for (std::size_t i = 0; i < kBlockSize; ++i) {
+        const std::size_t at = steps_.bytesSent + i;
+        tx_[3 + i] = at < length ? image_.bytes[at] : 0xFF;
+    }
+    finishFrame(3 + kBlockSize, kWriteAnswerSize);
+    steps_.bytesSent = std::min(steps_.bytesSent + kBlockSize, length);
+    uploadLog_.replaceLast(progressLine(steps_.bytesSent, length));
+    if (steps_.bytesSent == length) log(kBlank);
+    ++steps_.block;
+}
+
+void Loader::SendScanRequest()
+{
+    scanList_.add(kScanInProgress);
+    scanList_.add(kBlank);
+    resetReceive();
+    tx_[0] = kCodeScan;
+    tx_[1] = 0;
+    finishFrame(2, kScanAnswerSize);
+}
+
+// --- the tick
+
+void Loader::LoaderTick()
+{
+    receive();
+    driveSequence();
+    stepNode();
+    driveScan();
+    handleAnswer();
+    send();
+}
+
+void Loader::logBoth(std::string_view line)
+{
+    scanList_.add(line);
+    uploadLog_.add(line);
+}
+
+void Loader::receive()
+{
+    if (!waiting_) return;
+    if (timeout_ == 0) {
+        waiting_ = false;
+        logBoth(kNoResponse);
+        return;
+    }
+    --timeout_;
+    if (rxCount_ > 0) {
+        waiting_ = false;
+        complete_ = true;
+    }
+    // Also on the completing tick, so that the tail of an answer that spans
+    // two ticks is taken before it is handled.
+    readAvailable();
+}
+
+void Loader::readAvailable()
+{
+    if (!port_ || rxCount_ >= kReceiveCapacity) return;
+    const std::size_t first = port_->read(&rx_[rxCount_], 1);
+    if (first == 0) return;
+    rxCount_ += first;
+    const std::size_t more = std::min(answerSize_ - 1, kReceiveCapacity - rxCount_);
+    rxCount_ += port_->read(&rx_[rxCount_], more);
+}
+
+void Loader::send()
+{
+    if (resendNotice_) {
+        resendNotice_ = false;
+        logBoth(kTryingAgain);
+    }
+    if (!sendMarked_) return;
+    sendMarked_ = false;
+    rx_.fill(0);
+    rxCount_ = 0;
+    waiting_ = true;
+    timeout_ = kAnswerTimeoutTicks;
+    if (!port_) return;
+    port_->purge();
+    port_->write(tx_.data(), txLength_);
+}
+
+// --- answers
+
+void Loader::handleAnswer()
+{
+    if (!complete_) return;
+    complete_ = false;
+    switch (rx_[0]) {
+    case kAnswerFlag | kCodeLink: linkAnswer(); break;
+    case kAnswerFlag | kCodeErase:
+        steps_.busy = false;
+        if (rx_[4] == 1) {
+            steps_.erased = true;
+            log(nodeText(NodeText::EraseDone, currentNode_));
+            log(kBlank);
+        } else {
+            log(nodeText(NodeText::EraseFailed, currentNode_));
+            steps_.failed = true;
+        }
+        break;
+    case kAnswerFlag | kCodeStartAddress:
+        steps_.busy = false;
+        if (rx_[3] == 1) {
+            steps_.startAccepted = true;
+            log(kStartAccepted);
+            log(kBlank);
+        } else {
+            log(kStartNotAccepted);
+            steps_.failed = true;
+        }
+        break;
+    case kAnswerFlag | kCodeWriteBlock:
+        steps_.busy = false;
+        if (rx_[2] == 0) {
+            log(kWriteFailed);
+            steps_.failed = true;
+        }
+        break;
+    case kAnswerFlag | kCodeScan: scanAnswer(); break;
+    default: break;
+    }
+}
+
+void Loader::linkAnswer()
+{
+    const std::uint8_t request = tx_[3];  // 1 asked to open, 0 to close
+    const std::uint8_t node = rx_[2];
+    const std::uint8_t result = rx_[3];
+    if (request == 1 && result == 1) {
+        steps_.linkOpen = true;
+        // A closed mark left by an earlier open answered with 0 must not let
+        // the node finish without its close step.
+        steps_.linkClosed = false;
+        currentNode_ = node;
+        steps_.busy = false;
+        log(nodeText(NodeText::LinkOpen, node));
+        log(kBlank);
+        return;
+    }
+    if (request != 0 && result != 0) {
+        log(nodeText(NodeText::LinkFailed, currentNode_));
+        currentNode_ = 0;
+        steps_.failed = true;
+        return;
+    }
+    steps_.linkClosed = true;
+    steps_.busy = false;
+    log(nodeText(NodeText::LinkClosed, node));
+    log(kBlank);
+    currentNode_ = 0;
+}
+
+void Loader::scanAnswer()
+{
+    steps_.busy = false;
+    const ScanReport report = buildScanReport(
+        std::span<const std::uint8_t>(rx_).subspan(kScanRecordsOffset, kScanRecordsExamined * kScanRecordSize));
+    for (const auto& line : report.lines) scanList_.add(line);
+    for (auto& slot : slots_) slot.present = report.present.test(slot.address);
+    for (std::size_t i = 0; i < interfacePresent_.size(); ++i) interfacePresent_[i] = report.present.test(8 + i);
+    scanArrived_ = true;
+}
+
+// --- the per-node step machine
+
+void Loader::stepNode()
+{
+    if (!uploadRunning_ || !nodeActive_) return;
+    if (steps_.failed) {
+        steps_.failed = false;
+        if (steps_.failureResends > kMaxFailureResends) {
+            steps_.busy = false;
+            nodeActive_ = false;
+            log(kTerminated);
+            return;
+        }
+        sendMarked_ = true;
+        steps_.busy = true;
+        ++steps_.failureResends;
+    }
+    if (!steps_.busy) {
+        startNextStep();
+        return;
+    }
+    // Watching for an answer only while one is outstanding, so that an answer
+    // arriving just as the watch runs out is not followed by a needless resend.
+    if (--steps_.watch > 0) return;
+    steps_.watch = kNoAnswerWatchTicks;
+    if (steps_.noAnswerResends >= kMaxNoAnswerResends) return;
+    ++steps_.noAnswerResends;
+    sendMarked_ = true;
+    resendNotice_ = true;
+}
+
+void Loader::startNextStep()
+{
+    const std::uint8_t address = slots_[activeSlot_].address;
+    steps_.failureResends = 0;
+    steps_.noAnswerResends = 0;
+    steps_.watch = kNoAnswerWatchTicks;
+    steps_.busy = true;
+    if (!steps_.linkOpen) {
+        log(nodeText(NodeText::OpenAttempt, address));
+        SendLinkOpen(address);
+    } else if (!steps_.erased) {
+        log(nodeText(NodeText::EraseAttempt, address));
+        SendErase();
+    } else if (!steps_.startAccepted) {
+        log(kSendingStartAddress);
+        SendStartAddress(0);
+    } else if (!steps_.blocksSent) {
+        SendNextBlock();
+    } else if (!steps_.linkClosed) {
+        log(nodeText(NodeText::CloseAttempt, address));
+        SendLinkClose(address);
+    } else {
+        steps_.busy = false;
+        nodeActive_ = false;
+    }
+}
+
+// --- the scan driver
+
+bool Loader::SetStartReason(std::string_view word)
+{
+    startReason_ = findStartReason(word);
+    return startReason_.has_value();
+}
+
+void Loader::BeginScan()
+{
+    scanList_.clear();
+    steps_.busy = false;
+    scanRequested_ = true;
+    scanSent_ = false;
+    scanArrived_ = false;
+    scanWatchdog_ = kScanWatchdogTicks;
+    if (!startReason_) return;
+    scanList_.add(startReason_->text);
+    scanList_.add(" ");
+    scanList_.add("    Searching for it now...");
+    scanList_.add(" ");
+    startReason_.reset();
+}
+
+void Loader::ScanAgain()
+{
+    scanList_.clear();
+    scanRequested_ = true;
+    scanSent_ = false;
+    scanArrived_ = false;
+}
+
+void Loader::driveScan()
+{
+    if (!scanRequested_ || scanArrived_) return;
+    if (!steps_.busy) {
+        scanWatchdog_ = kScanWatchdogTicks;
+        if (scanSent_) return;
+        SendScanRequest();
+        scanSent_ = true;
+        steps_.busy = true;
+        return;
+    }
+    if (--scanWatchdog_ > 0) return;
+    resetNodeState();
+}
+
+void Loader::resetNodeState()
+{
+    steps_ = {};
+    nodeActive_ = false;
+    currentNode_ = 0;
+}
+
+// --- program set
+
+std::optional<fs::path> Loader::diskPath(const std::string& underDisk) const
+{
+    return paths_.map("\\Hard Disk\\" + underDisk);
+}
+
+void Loader::SelectProgramSet(const std::string& name)
+{
+    programSet_ = name;
+    hexFiles_.clear();
+    for (auto& slot : slots_) slot.fileAvailable = false;
+    const auto dir = diskPath(name);
+    if (!dir) return;
+    for (const auto& file : platform::listInCreationOrder(*dir, "*.hex")) {
+        if (hexFiles_.size() == kMaxHexFiles) break;
+        hexFiles_.push_back({upperCase(file.path.filename().string()), file.size});
+        for (std::size_t i = 0; i < kProgrammableCount; ++i) {
+            if (hexFiles_.back().name == kProgrammableNodes[i].hexFile) slots_[i].fileAvailable = true;
+        }
+    }
+}
+
+// --- upload dialog
+
+std::vector<std::string> Loader::missingFileWarnings() const
+{
+    std::vector<std::string> lines;
+    for (const std::size_t i : kWarningOrder) {
+        if (slots_[i].present && !slots_[i].fileAvailable) lines.emplace_back(kProgrammableNodes[i].missingWarning);
+    }
+    return lines;
+}
+
+std::vector<std::string> Loader::uploadNodeNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& slot : slots_) {
+        if (slot.present && slot.fileAvailable) names.emplace_back(nodeName(slot.address));
+    }
+    return names;
+}
+
+void Loader::StartUpload()
+{
+    uploadLog_.clear();
+    log("Starting Program Upload...  Please Wait.");
+    log("   ");
+    log("Program Selection is " + programSet_);
+    log("   ");
+    log("  This Program File Contains:");
+    for (const auto& file : hexFiles_) log(hexFileLine(file));
+    log(std::string(86, '-'));
+    for (auto& slot : slots_) slot.programmed = false;
+    scanRequested_ = false;
+    resetNodeState();
+    uploadRunning_ = true;
+    runFinished_ = false;
+    closeUploadDialog_ = false;
+    phase_ = Phase::NextNode;
+    highlight_ = -1;
+}
+
+void Loader::StopUpload()
+{
+    uploadRunning_ = false;
+    nodeActive_ = false;
+    runFinished_ = false;
+    phase_ = Phase::NextNode;
+}
+
+bool Loader::takeUploadDialogClose()
+{
+    const bool close = closeUploadDialog_;
+    closeUploadDialog_ = false;
+    return close;
+}
+
+std::optional<LoaderMessage> Loader::takeMessage()
+{
+    if (messages_.empty()) return std::nullopt;
+    LoaderMessage message = std::move(messages_.front());
+    messages_.pop_front();
+    return message;
+}
+
+// --- the upload sequence driver
+
+void Loader::driveSequence()
+{
+    if (runFinished_) {
+        runFinished_ = false;
+        resetNodeState();
+        uploadLog_.clear();
+        closeUploadDialog_ = true;
+        return;
+    }
+    if (!uploadRunning_ || nodeActive_) return;
+    steps_ = {};
+    switch (phase_) {
+    case Phase::NextNode: takeNextNode(); break;
+    case Phase::WaitBeforeNode:
+        if (--waitTicks_ <= 0) activatePendingNode();
+        break;
+    case Phase::Copy:
+        copyProgramFiles();
+        waitTicks_ = kSequenceWaitTicks;
+        phase_ = Phase::FinalWait;
+        break;
+    case Phase::FinalWait:
+        if (--waitTicks_ > 0) break;
+        uploadRunning_ = false;
+        log(" ");
+        log(kUploadComplete);
+        runFinished_ = true;
+        break;
+    }
+}
+
+void Loader::takeNextNode()
+{
+    const auto next = std::find_if(slots_.begin(), slots_.end(), [](const NodeSlot& s) {
+        return s.present && s.fileAvailable && !s.programmed;
+    });
+    if (next == slots_.end()) {
+        log(kCopyingNotice);
+        phase_ = Phase::Copy;
+        return;
+    }
+    const std::size_t index = static_cast<std::size_t>(next - slots_.begin());
+    const ProgrammableNode& node = kProgrammableNodes[index];
+    const auto path = diskPath(programSet_ + "\\" + std::string(node.hexFile));
+    HexResult result;
+    result.status = HexStatus::Unreadable;
+    if (path) result = LoadHexFile(*path, image_);
+
+    log(node.header);
+    log(kBlank);
+    log(" - Reading " + std::string(node.hexFile) + " File...");
+    log("     Number of Bytes Read:  " + std::to_string(result.bytesRead));
+    for (const auto& line : hexResultLines(result)) log(line);
+    if (!result.converted()) {
+        // A node whose file cannot be used keeps the firmware it has: it is
+        // not opened, erased or closed.
+        log(" >> " + std::string(nodeName(node.address)) + " will not be programmed.");
+        log(kBlank);
+        next->programmed = true;
+        ++highlight_;
+        return;
+    }
+    log(kBlank);
+    pendingSlot_ = index;
+    waitTicks_ = kSequenceWaitTicks;
+    phase_ = Phase::WaitBeforeNode;
+}
+
+void Loader::activatePendingNode()
+{
+    ++highlight_;
+    activeSlot_ = pendingSlot_;
+    currentNode_ = slots_[activeSlot_].address;
+    slots_[activeSlot_].programmed = true;
+    nodeActive_ = true;
+    phase_ = Phase::NextNode;
+}
+
+void Loader::copyProgramFiles()
+{
+    for (const auto& file : kProgramFiles) {
+        const std::string name(file.name);
+        const std::string source = programSet_ + "\\" + name;
+        if (copyReplacing(diskPath(source), diskPath(name))) {
+            log(file.copied);
+            continue;
+        }
+        if (file.showsPaths) messages_.push_back({"\\Hard Disk\\" + source, "\\Hard Disk\\" + name});
+        messages_.push_back({std::string(file.failed), std::string(kCopyFailureTitle)});
+    }
+}
+
+}  // namespace pelarin::bootloader

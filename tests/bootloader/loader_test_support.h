@@ -1,0 +1,77 @@
+#pragma once
+// Shared by the loader tests: HEX text from bytes, a port that answers in
+// process, and a log that remembers what it showed before it was cleared.
+
+#include "bootloader/log_sink.h"
+#include "bootloader/loader_port.h"
+#include "frame_splitter.h"
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelarin::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One Intel HEX record with its checksum, upper case, CRLF ended.
+std::string hexRecord(std::uint8_t type, std::uint16_t address, const Bytes& data);
+// `data` from `base` on in records of `perRecord` bytes, then the end record.
+std::string hexText(const Bytes& data, std::uint16_t base = 0, std::size_t perRecord = 16);
+// `count` bytes of a pattern that differs from block to block.
+Bytes patternBytes(std::size_t count, std::uint8_t seed = 1);
+
+void writeFile(const std::filesystem::path& path, const std::string& text);
+Bytes readBinary(const std::filesystem::path& path);
+
+// Takes the loader's frames, cuts them as the simulator does (a frame with a
+// wrong CRC is dropped) and queues each answer for the next read.
+class FakePort : public bootloader::LoaderPort {
+public:
+    using Responder = std::function<std::optional<Bytes>(const Bytes& frame)>;
+
+    explicit FakePort(Responder responder) : responder_(std::move(responder)) {}
+
+    std::size_t read(std::uint8_t* buffer, std::size_t count) override;
+    bool write(const std::uint8_t* data, std::size_t count) override;
+    void purge() override { pending_.clear(); }
+
+    // Bytes that arrive as if the node had sent them.
+    void deliver(const Bytes& bytes) { pending_.insert(pending_.end(), bytes.begin(), bytes.end()); }
+
+    const std::vector<Bytes>& frames() const { return frames_; }
+    void setResponder(Responder responder) { responder_ = std::move(responder); }
+
+private:
+    Responder responder_;
+    dryersim::FrameSplitter splitter_;
+    std::vector<Bytes> frames_;
+    std::deque<std::uint8_t> pending_;
+};
+
+// An answer with its CRC appended.
+Bytes withCheck(Bytes answer);
+
+// A log list that also keeps every line ever shown, and what it held when
+// last cleared.
+class RecordingLog : public bootloader::LogList {
+public:
+    void add(std::string_view line) override;
+    void replaceLast(std::string_view line) override;
+    void clear() override;
+
+    const std::vector<std::string>& history() const { return history_; }
+    const std::vector<std::string>& beforeClear() const { return beforeClear_; }
+    bool saw(std::string_view line) const;
+    std::size_t count(std::string_view line) const;
+
+private:
+    std::vector<std::string> history_;
+    std::vector<std::string> beforeClear_;
+};
+
+}  // namespace pelarin::test
