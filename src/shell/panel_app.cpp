@@ -1,20 +1,23 @@
 #include "shell/panel_app.h"
 
-#include <QPalette>
+#include "link/field_table.h"
+#include "logging/log_sampler.h"
+#include "ui/message_box.h"
+#include "shell/main_window.h"
+#include "shell/qt_periodic_port.h"
+#include "shell/warning_window.h"
+#include "ui/qt_handover.h"
+#include "warnings/shutdown_recorder.h"
 
 namespace pelarin::shell {
-
-// Byte 171 before the first frame: neither loading nor unloading.
-constexpr std::size_t kLoadUnloadFlagsOffset = 171;
-constexpr std::uint8_t kLoadUnloadFlagsAtStart = 0xA0;
 
 void hideTaskbar(platform::RegistryStore& registry)
 {
     registry.writeDword(platform::RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shell\\AutoHide", "Default", 1);
 }
 
-PanelApp::PanelApp(const ProgramOptions& options)
-    : options_(options), paths_(options.disk, options.usb), registry_(options.config)
+PanelApp::PanelApp(const ProgramOptions& options, platform::Clock clock)
+    : options_(options), clock_(std::move(clock)), paths_(options.disk, options.usb), registry_(options.config)
 {
 }
 
@@ -23,32 +26,52 @@ PanelApp::~PanelApp()
     paceTimer_.stop();
     secondTimer_.stop();
     fastTimer_.stop();
+    // The link first: nothing records after this, and the recorder writes
+    // what is still queued as it goes.
     if (link_) link_->stop();
+    recorder_.reset();
 }
 
-bool PanelApp::start()
+bool PanelApp::start(bool openLink, bool startTimers)
 {
-    mainWindow_ = std::make_unique<QWidget>();
-    mainWindow_->setWindowTitle("PelarinDryer");
-    mainWindow_->setFixedSize(640, 480);
-    QPalette black = mainWindow_->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    mainWindow_->setPalette(black);
-    mainWindow_->setAutoFillBackground(true);
+    // Before the first frame the status bar reads neither loading nor unloading.
+    link::writeField(state_.shadow, link::FieldId::LoadUnloadFlags, 0xA0);
+    settings_ = LoadDisplaySettings(registry_);
+    mainWindow_ = std::make_unique<MainWindow>(
+        MainWindowContext {state_, linkState_, registry_, paths_, options_.fileManager, settings_});
 
-    handover_ = std::make_unique<link::NullHandover>();
+    MainWindow* main = mainWindow_.get();
+    const warnings::ShutdownHistory history(paths_, clock_);
+    recorder_ = std::make_unique<warnings::ShutdownRecorder>(history);
+    handover_ = std::make_unique<ui::QtHandover>(
+        main->registry(),
+        ui::QtHandover::Actions {[main] { main->applyView(); }, [main] { main->updateBatchTimerButtons(); },
+                                 [this](std::uint8_t node, std::uint8_t warning) {
+                                     recorder_->recordShutdown(node, warning);
+                                 }});
     refresh_ = std::make_unique<link::StatusRefresh>(state_, *handover_);
     builder_ = std::make_unique<link::RecordBuilder>(state_);
     link_ = std::make_unique<link::DisplayLink>(linkState_, *refresh_, *builder_);
+    port_ = std::make_unique<QtPeriodicPort>(*main);
+    tasks_ = std::make_unique<PeriodicTasks>(state_, linkState_, *port_, clock_);
+    tasks_->setPaceStep([this] { link_->paceStep(); });
+    logSampler_ = std::make_unique<logging::LogSampler>(state_, paths_);
+    logSampler_->state().shortLogSampleMinutes = settings_.shortLogSampleMinutes;
+    tasks_->setLogHooks({[this](const platform::LocalTime& now) { logStep(now); }, {}});
+    main->warningWindow()->setBlinkSources([this] { return (tasks_->warningBlinkOn() & 0x01) != 0; },
+                                           [this] { return tasks_->takeAnimationFlag(); });
+
     // A port that cannot be opened is no start-up error: the panel runs on
     // and shows the lost connection.
-    link_->open(options_.port);
-    startTimers();
+    if (openLink) link_->open(options_.port);
+    if (startTimers) this->startTimers();
+    // A store that cannot be opened or was damaged is handled inside: the
+    // panel runs on and the history screen says what it found.
+    history.ensureHistoryDatabase();
 
-    state_.setShadowByte(kLoadUnloadFlagsOffset, kLoadUnloadFlagsAtStart);
     hideTaskbar(registry_);
-    if (options_.fullscreen) mainWindow_->showFullScreen();
-    else mainWindow_->show();
+    if (options_.fullscreen) main->showFullScreen();
+    else main->show();
     return true;
 }
 
@@ -80,17 +103,40 @@ void PanelApp::startTimers()
     }
 }
 
-void PanelApp::paceTick() { link_->paceStep(); }
-
-void PanelApp::secondTick() { linkState_.secondTick(); }
-
-void PanelApp::fastTick()
+void PanelApp::paceTick()
 {
-    // Until the warning window paints the lost connection, ask for the
-    // reconnect here as its painting would.
-    if (linkState_.isLost()) linkState_.reconnectRequest.store(1, std::memory_order_release);
+    tasks_->paceTick();
+    mainWindow_->refreshMiscFace();
 }
 
-void PanelApp::afterEvent() {}
+void PanelApp::secondTick() { tasks_->secondTick(); }
+
+void PanelApp::logStep(const platform::LocalTime& now)
+{
+    const logging::LogTickOutcome outcome = logSampler_->secondTick(now);
+    if (outcome.repaintChart || outcome.shortLogWritten) port_->invalidate(link::WindowId::AverageValues, std::nullopt, true);
+    if (outcome.graphWritten) port_->invalidate(link::WindowId::DrawGraph, std::nullopt, false);
+    if (outcome.askSizeWarning) {
+        // On Yes the data logger setup screen opens here once it is built.
+        ui::messageBox(mainWindow_.get(), "Data Logger close to full.  Do you wish to open Data Logger \n Setup Window?",
+                       "DATA LOG FILE SIZE WARNING", ui::MbButtons::YesNo, ui::MbIcon::Exclamation);
+    }
+}
+
+void PanelApp::fastTick() { tasks_->fastTick(); }
+
+void PanelApp::afterEvent()
+{
+    if (!mainWindow_) return;
+    auto& panel = state_.panel;
+    if (panel.meterScreenRequest.load() == 1) {
+        panel.meterScreenRequest.store(0);
+        mainWindow_->command(kCmdMeterScreen);
+    }
+    if (panel.defaultsSwitchRequest.load() != 0 && panel.defaultsWarningDismissed.load() == 0) {
+        panel.defaultsSwitchRequest.store(0);
+        mainWindow_->command(kCmdDefaultsWarning);
+    }
+}
 
 }  // namespace pelarin::shell

@@ -1,20 +1,35 @@
 #pragma once
-// PelarinDryer's start-up routine and the three periodic timers.
+// PelarinDryer's start-up routine, the three periodic timers and the main
+// loop's check of the link's requests.
 
 #include "link/display_link.h"
 #include "link/dryer_state.h"
-#include "link/handover.h"
 #include "link/record_builder.h"
 #include "link/status_refresh.h"
 #include "platform/ce_paths.h"
 #include "platform/registry_store.h"
+#include "shell/logic/display_settings.h"
 #include "shell/logic/options.h"
+#include "shell/logic/periodic_tasks.h"
 
 #include <QTimer>
-#include <QWidget>
 #include <memory>
 
+namespace pelarin::ui {
+class QtHandover;
+}
+namespace pelarin::warnings {
+class ShutdownRecorder;
+}
+namespace pelarin::logging {
+class LogSampler;
+struct LogTickOutcome;
+}
+
 namespace pelarin::shell {
+
+class MainWindow;
+class QtPeriodicPort;
 
 // Timer ids and periods of the main window's timers.
 inline constexpr int kPaceTimerId = 0x9001;
@@ -26,12 +41,13 @@ inline constexpr int kFastPeriodMs = 100;
 
 class PanelApp {
 public:
-    explicit PanelApp(const ProgramOptions& options);
+    explicit PanelApp(const ProgramOptions& options, platform::Clock clock = platform::localNow);
     ~PanelApp();
 
     // The start-up routine; false when the main window could not be made.
-    bool start();
-    QWidget* mainWindow() const { return mainWindow_.get(); }
+    // `openLink` false leaves the port closed (screenshots, UI tests).
+    bool start(bool openLink = true, bool startTimers = true);
+    MainWindow* mainWindow() const { return mainWindow_.get(); }
     void bringToFront();
 
     // The main loop's check after every event.
@@ -39,23 +55,35 @@ public:
 
     link::DryerState& state() { return state_; }
     link::LinkState& linkState() { return linkState_; }
+    PeriodicTasks& tasks() { return *tasks_; }
+    link::StatusRefresh& refresh() { return *refresh_; }
+    logging::LogSampler& logSampler() { return *logSampler_; }
+    DisplaySettings& settings() { return settings_; }
 
-private:
-    void startTimers();
     void paceTick();
     void secondTick();
     void fastTick();
 
+private:
+    void startTimers();
+    void logStep(const platform::LocalTime& now);
+
     ProgramOptions options_;
+    platform::Clock clock_;
     platform::CePaths paths_;
     platform::RegistryStore registry_;
+    DisplaySettings settings_;
     link::DryerState state_;
     link::LinkState linkState_;
-    std::unique_ptr<link::LinkHandover> handover_;
+    std::unique_ptr<warnings::ShutdownRecorder> recorder_;
+    std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<ui::QtHandover> handover_;
     std::unique_ptr<link::StatusRefresh> refresh_;
     std::unique_ptr<link::RecordBuilder> builder_;
     std::unique_ptr<link::DisplayLink> link_;
-    std::unique_ptr<QWidget> mainWindow_;
+    std::unique_ptr<QtPeriodicPort> port_;
+    std::unique_ptr<PeriodicTasks> tasks_;
+    std::unique_ptr<logging::LogSampler> logSampler_;
     QTimer paceTimer_;
     QTimer secondTimer_;
     QTimer fastTimer_;

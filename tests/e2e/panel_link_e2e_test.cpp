@@ -8,6 +8,7 @@
 #include "pty_pair.h"
 #include "temp_dir.h"
 
+#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -75,6 +76,21 @@ private:
 };
 
 const std::vector<std::string> kOffscreen {"QT_QPA_PLATFORM=offscreen"};
+
+bool isRecordFrame(const Bytes& f) { return f.size() >= 8 && f[0] == f.size() && link::verifyCheck(f.data(), f.size() - 2); }
+
+// The SetClock record (offset 53, five bytes) of a record frame, if it holds one.
+std::optional<Bytes> clockRecord(const Bytes& f)
+{
+    if (!isRecordFrame(f)) return std::nullopt;
+    for (std::size_t pos = 2, r = 0; r < f[1] && pos + 3 <= f.size() - 2; ++r) {
+        const int offset = f[pos] << 8 | f[pos + 1];
+        const std::size_t n = f[pos + 2];
+        if (offset == 53 && n == 5) return Bytes(f.begin() + static_cast<long>(pos) + 3, f.begin() + static_cast<long>(pos) + 8);
+        pos += 3 + n;
+    }
+    return std::nullopt;
+}
 const Bytes kIdle(link::kIdleFrame.begin(), link::kIdleFrame.end());
 const Bytes kReconnect(link::kReconnectFrame.begin(), link::kReconnectFrame.end());
 
@@ -88,7 +104,7 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 }  // namespace
 
-TEST(PanelLink, AnswersAFrameEvery350MillisecondsOnAverage)
+TEST(PanelLink, AnswersAFrameEvery350MillisecondsOnAverageAndSendsTheClockEverySecond)
 {
     test::PtyPair pty;
     test::TempDir dir;
@@ -96,10 +112,25 @@ TEST(PanelLink, AnswersAFrameEvery350MillisecondsOnAverage)
     FakeNode node(pty);
     node.run(8s, [](const SeenFrame&) { return true; });
     ASSERT_GE(node.frames.size(), 12u);
-    for (const auto& f : node.frames) EXPECT_EQ(f.bytes, kIdle);
     const double span = seconds(node.frames.back().at - node.frames.front().at);
     const double average = span / static_cast<double>(node.frames.size() - 1);
     EXPECT_NEAR(average, 0.350, 0.035);
+
+    const std::time_t t = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&t, &local);
+    int clocks = 0;
+    for (const auto& f : node.frames) {
+        if (f.bytes == kIdle) continue;
+        const auto clock = clockRecord(f.bytes);
+        ASSERT_TRUE(clock) << "only idle frames and clock records while nothing else is queued";
+        ++clocks;
+        EXPECT_EQ((*clock)[1], local.tm_hour);
+        EXPECT_EQ((*clock)[2], local.tm_mday);
+        EXPECT_EQ((*clock)[3], local.tm_mon + 1);
+        EXPECT_EQ((*clock)[4], local.tm_year % 100);
+    }
+    EXPECT_NEAR(clocks, span, 1.5) << "one SetClock a second";
     EXPECT_TRUE(panel.running());
 }
 
@@ -115,8 +146,9 @@ TEST(PanelLink, SilentNodeGetsReconnectFramesFromTheTenthSecondUntilItAnswers)
     node.run(17s, [](const SeenFrame&) { return false; });
     std::vector<std::size_t> reconnects;
     for (std::size_t i = 0; i < node.frames.size(); ++i) {
-        if (node.frames[i].bytes == kReconnect) reconnects.push_back(i);
-        else EXPECT_EQ(node.frames[i].bytes, kIdle) << "frame " << i;
+        const Bytes& f = node.frames[i].bytes;
+        if (f == kReconnect) reconnects.push_back(i);
+        else EXPECT_TRUE(f == kIdle || clockRecord(f)) << "frame " << i;
     }
     ASSERT_GE(reconnects.size(), 2u) << node.frames.size() << " frames; " << panel.output();
     const double first = seconds(node.frames[reconnects[0]].at + offset);
@@ -133,7 +165,7 @@ TEST(PanelLink, SilentNodeGetsReconnectFramesFromTheTenthSecondUntilItAnswers)
     int late = 0;
     for (std::size_t i = before; i < node.frames.size(); ++i) late += node.frames[i].bytes == kReconnect;
     EXPECT_LE(late, 2);
-    for (std::size_t i = before + 12; i < node.frames.size(); ++i) EXPECT_EQ(node.frames[i].bytes, kIdle) << i;
+    for (std::size_t i = before + 12; i < node.frames.size(); ++i) EXPECT_NE(node.frames[i].bytes, kReconnect) << i;
 }
 
 TEST(PanelStart, SecondCopyOnTheSameDataFolderExitsAtOnceAndLeavesTheFirst)

@@ -1,0 +1,400 @@
+#include "shell/main_window.h"
+
+#include "link/command_table.h"
+#include "link/field_table.h"
+#include "platform/process.h"
+#include "shell/defaults_dialog.h"
+#include "shell/logic/misc_decision.h"
+#include "shell/view_selection_window.h"
+#include "shell/warning_window.h"
+#include "ui/controls.h"
+#include "ui/fonts.h"
+#include "ui/message_box.h"
+#include "ui/pictures.h"
+
+#include <QPainter>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace pelarin::shell {
+
+using link::FieldId;
+using link::WindowId;
+
+namespace {
+
+constexpr QColor kDryerPicGrey(192, 192, 192);
+constexpr QColor kLightGrey(192, 192, 192);
+
+struct WindowSpec {
+    WindowId id;
+    const char* title;
+    QRect outer;
+    bool caption;
+    QColor background;
+};
+
+// The main screen's windows in creation order (the view selection screen and
+// the warning window are made by their own classes in their places).
+const WindowSpec kWindows[] {
+    {WindowId::AutoStart, " AUTO-START UP WIZARD - 36", {20, 20, 600, 430}, true, Qt::black},
+    {WindowId::ViewSelection, "  VIEW SELECTION WINDOW - 04", {100, 50, 450, 275}, true, Qt::black},
+    {WindowId::Warning, " WARNING - DRYER SHUTTING DOWN! - 05", {10, 20, 430, 325}, true, QColor(100, 100, 100)},
+    {WindowId::LineGraph, " GRAIN TEMPERATURE / MOISTURE", {0, 40, 240, 205}, true, Qt::black},
+    {WindowId::AverageValues, " DRYER STATUS CHART", {240, 40, 400, 205}, true, Qt::black},
+    {WindowId::BootLoader, " UPDATE DRYER PROGRAMMING", {0, 0, 640, 480}, true, Qt::black},
+    {WindowId::CustomView, " PLENUM(S)", {240, 245, 400, 175}, true, Qt::black},
+    {WindowId::UnloadStatus, " UNLOAD STATUS", {0, 245, 240, 175}, true, Qt::black},
+    {WindowId::DryerLeftStatusBar, " DRYER BAR STATUS", {0, 0, 240, 40}, false, Qt::black},
+    {WindowId::DryerRightStatusBar, " DRYER BAR STATUS", {240, 0, 400, 40}, false, Qt::black},
+    {WindowId::ButtonBar, " DRYER BAR STATUS", {0, 420, 640, 55}, false, kLightGrey},
+    {WindowId::TimerSelect, " SELECT TIMER TO MODIFY - 01", {0, 0, 640, 475}, true, Qt::black},
+    {WindowId::TempSelect, " SELECT TEMPERATURE SETPOINT TO MODIFY - 02", {0, 0, 640, 475}, true, Qt::black},
+    {WindowId::SetupSelection, " SELECT HARDWARE SETUP PARAMETER TO MODIFY - 03", {0, 0, 640, 475}, true, Qt::black},
+    {WindowId::ExtendedSetupSelection, " SELECT SETUP PARAMETER TO MODIFY - 06", {0, 0, 640, 475}, true, Qt::black},
+    {WindowId::Graph, " GRAPH OF SELECTED DRYER VARIABLES", {240, 40, 400, 380}, false, kDryerPicGrey},
+    {WindowId::DryerPic, " SYSTEM STATUS", {0, 0, 240, 420}, false, kDryerPicGrey},
+    {WindowId::BatchDrying, " BATCH DRYING TIMERS", {240, 40, 400, 205}, true, Qt::black},
+};
+
+struct MainButtonSpec {
+    int command;
+    const char* text;
+    int x;
+    int normal;
+    int pressed;
+};
+
+constexpr MainButtonSpec kMainButtons[] {
+    {kCmdTimers, "TIMERS", 20, 111, 110}, {kCmdTemps, "TEMPS", 144, 109, 108}, {kCmdSetup, "SETUP", 268, 107, 106},
+    {kCmdView, "VIEW", 392, 113, 112},    {kCmdMisc, "MISC", 516, 105, 104},
+};
+
+struct ExitSpec {
+    WindowId screen;
+    int id;
+    QPoint at;
+};
+
+constexpr ExitSpec kSelectionExits[] {
+    {WindowId::TimerSelect, kTimerSelectExit, {240, 390}},
+    {WindowId::TempSelect, kTempSelectExit, {240, 395}},
+    {WindowId::SetupSelection, kSetupSelectionExit, {230, 395}},
+    {WindowId::ExtendedSetupSelection, kExtendedSetupExit, {230, 395}},
+};
+
+constexpr int kMiscLockedPicture = 320;
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowContext context) : ctx_(std::move(context))
+{
+    setWindowTitle("PelarinDryer");
+    createWindows();
+    createMainButtons();
+    applyView();
+}
+
+void MainWindow::createWindows()
+{
+    const auto& s = ctx_.settings;
+    for (const auto& spec : kWindows) {
+        ui::PanelWindow* w = nullptr;
+        if (spec.id == WindowId::ViewSelection) w = new ViewSelectionWindow(this, spec.title, spec.outer);
+        else if (spec.id == WindowId::Warning) w = warning_ = new WarningWindow(this, spec.title, spec.outer, ctx_.state, ctx_.link);
+        else w = new ui::PanelWindow(this, spec.title, spec.outer, {spec.caption, true, spec.background});
+        w->hide();
+        registry_.add(spec.id, w);
+    }
+    createBatchTimerButtons();
+    auto* graph = window(WindowId::Graph);
+    auto* drawGraph = new ui::PanelWindow(graph->client(), "DRAW_GRAPH_WINDOW", graph->clientRect(), {false, false, Qt::white});
+    registry_.add(WindowId::DrawGraph, drawGraph);
+
+    for (const auto& e : kSelectionExits) {
+        auto* screen = window(e.screen);
+        auto* exit = new ui::PictureButton(screen->client(), e.id, "SETUP", QRect(e.at, QSize(159, 41)),
+                                           ui::id(ui::Named::ExitUp), ui::id(ui::Named::ExitDown));
+        connect(exit, &QAbstractButton::clicked, this, [this, id = e.screen] {
+            if (id == WindowId::ExtendedSetupSelection) {
+                setShown(WindowId::ExtendedSetupSelection, false);
+                setShown(WindowId::SetupSelection, true);
+                return;
+            }
+            if (id == WindowId::SetupSelection) ctx_.state.panel.viewApplyEnabled.store(1);
+            returnToMainScreen(id);
+        });
+    }
+
+    // Visibility at creation: by the drying mode and the stored view choice.
+    const bool continuous = link::readField(ctx_.state.shadow, FieldId::DryingMode) == 0;
+    setShown(WindowId::AverageValues, continuous && s.viewSelection == 0);
+    setShown(WindowId::CustomView, s.viewSelection == 0);
+    setShown(WindowId::DryerRightStatusBar, true);
+    setShown(WindowId::ButtonBar, true);
+    setShown(WindowId::Graph, continuous && s.viewSelection == 1);
+    setShown(WindowId::DrawGraph, continuous && s.viewSelection == 1);
+    setShown(WindowId::DryerPic, true);
+}
+
+void MainWindow::createBatchTimerButtons()
+{
+    struct Spec {
+        int id;
+        const char* text;
+        QRect geometry;
+    };
+    // The entry dialogs these open come with the timer screens; holding one
+    // for two seconds offers to reload its timer.
+    const Spec specs[] {
+        {kBatchDry, "DRY", {5, 110, 110, 55}},     {kBatchHiHeat, "HI HEAT", {7, 55, 110, 25}},
+        {kBatchLoHeat, "LO HEAT", {7, 140, 110, 25}}, {kBatchCool, "COOL", {138, 110, 110, 55}},
+        {kBatchUnload, "UNLOAD", {273, 110, 110, 55}},
+    };
+    auto* batch = window(WindowId::BatchDrying);
+    for (const auto& s : specs) ui::makePushButton(batch->client(), s.id, s.text, s.geometry);
+}
+
+void MainWindow::createMainButtons()
+{
+    for (std::size_t i = 0; i < std::size(kMainButtons); ++i) {
+        const auto& b = kMainButtons[i];
+        auto* button = new ui::PictureButton(this, b.command, b.text, QRect(b.x, 427, 105, 40), b.normal, b.pressed);
+        connect(button, &QAbstractButton::clicked, this, [this, id = b.command] { command(id); });
+        button->raise();
+        buttons_[i] = button;
+    }
+    refreshMiscFace();
+}
+
+ui::PictureButton* MainWindow::mainButton(int command) const
+{
+    for (auto* b : buttons_) {
+        if (b && b->controlId() == command) return b;
+    }
+    return nullptr;
+}
+
+void MainWindow::refreshMiscFace()
+{
+    if (auto* misc = mainButton(kCmdMisc))
+        misc->setOverridePicture(ctx_.state.panel.miscButtonLock.load() == 1 ? kMiscLockedPicture : 0);
+}
+
+void MainWindow::setShown(WindowId id, bool shown)
+{
+    ui::PanelWindow* w = window(id);
+    if (!w) return;
+    w->setVisible(shown);
+    if (shown) w->raise();
+}
+
+void MainWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.setPen(QColor(255, 0, 0));
+    p.setFont(ui::fontByHeight(16, 400));
+    p.drawText(QRect(QPoint(25, 250), QPoint(199, 299)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               "BETA VERSION OF SOFTWARE");
+}
+
+void MainWindow::updateBatchTimerButtons()
+{
+    const BatchTimerButtons shown = batchTimerButtons(
+        static_cast<std::uint8_t>(link::readField(ctx_.state.shadow, FieldId::DryingMode)),
+        static_cast<std::uint8_t>(link::readField(ctx_.state.shadow, FieldId::DryingCriteriaFlags)));
+    auto* batch = window(WindowId::BatchDrying);
+    const std::pair<int, bool> buttons[] {{kBatchHiHeat, shown.hiHeat}, {kBatchLoHeat, shown.loHeat}, {kBatchDry, shown.dry}};
+    for (const auto& [id, visible] : buttons) {
+        if (QWidget* b = ui::findControl(batch, id)) {
+            b->setVisible(visible);
+            b->setEnabled(true);
+        }
+    }
+}
+
+void MainWindow::applyView()
+{
+    ctx_.settings.viewSelection = (link::readField(ctx_.state.shadow, FieldId::ViewAndSelectFlags) & 0x40) ? 1 : 0;
+    updateBatchTimerButtons();
+    const auto dryingMode = static_cast<std::uint8_t>(link::readField(ctx_.state.shadow, FieldId::DryingMode));
+    switch (viewArrangement(dryingMode, ctx_.settings.viewSelection)) {
+    case ViewArrangement::Batch:
+        setShown(WindowId::DrawGraph, false);
+        setShown(WindowId::Graph, false);
+        setShown(WindowId::AverageValues, false);
+        setShown(WindowId::CustomView, true);
+        setShown(WindowId::BatchDrying, true);
+        break;
+    case ViewArrangement::Graph:
+        setShown(WindowId::DrawGraph, true);
+        setShown(WindowId::Graph, true);
+        setShown(WindowId::AverageValues, false);
+        setShown(WindowId::CustomView, false);
+        setShown(WindowId::BatchDrying, false);
+        break;
+    case ViewArrangement::Chart:
+        setShown(WindowId::DrawGraph, false);
+        setShown(WindowId::Graph, false);
+        setShown(WindowId::CustomView, true);
+        setShown(WindowId::AverageValues, true);
+        setShown(WindowId::BatchDrying, false);
+        break;
+    }
+}
+
+void MainWindow::setMainScreenShown(bool shown)
+{
+    for (WindowId id : {WindowId::DryerRightStatusBar, WindowId::CustomView, WindowId::AverageValues, WindowId::ButtonBar,
+                        WindowId::DrawGraph, WindowId::DryerPic})
+        setShown(id, shown);
+    for (auto* b : buttons_) b->setVisible(shown);
+}
+
+void MainWindow::showSelection(WindowId screen, bool alsoHideWarning)
+{
+    setMainScreenShown(false);
+    if (alsoHideWarning) setShown(WindowId::Warning, false);
+    setShown(screen, true);
+    setShown(WindowId::BatchDrying, false);
+}
+
+void MainWindow::returnToMainScreen(WindowId leaving)
+{
+    setShown(leaving, false);
+    setShown(WindowId::DryerPic, true);
+    setShown(WindowId::DryerRightStatusBar, true);
+    applyView();
+    setShown(WindowId::ButtonBar, true);
+    for (auto* b : buttons_) {
+        b->setVisible(true);
+        b->raise();
+    }
+}
+
+void MainWindow::command(int id)
+{
+    switch (id) {
+    case kCmdTimers: showSelection(WindowId::TimerSelect, false); break;
+    case kCmdTemps: showSelection(WindowId::TempSelect, false); break;
+    case kCmdSetup:
+        showSelection(WindowId::SetupSelection, true);
+        ctx_.state.panel.viewApplyEnabled.store(0);
+        break;
+    case kCmdView: setShown(WindowId::ViewSelection, true); break;
+    case kCmdMisc: misc(); break;
+    case kCmdMeterScreen: openMeterScreen(); break;
+    case kCmdDefaultsWarning: showDefaultsWarning(); break;
+    default: break;
+    }
+}
+
+void MainWindow::misc()
+{
+    MiscInputs in;
+    in.meterSpeedViaScreen = ctx_.state.panel.meterSpeedViaScreen.load();
+    in.miscButtonLock = ctx_.state.panel.miscButtonLock.load();
+    auto field = [this](FieldId f) { return static_cast<std::uint8_t>(link::readField(ctx_.state.shadow, f)); };
+    in.dryingMode = field(FieldId::DryingMode);
+    in.unloadMode = field(FieldId::UnloadMode);
+    in.dryingCriteriaFlags = field(FieldId::DryingCriteriaFlags);
+    in.mcAutoMinutes = field(FieldId::McAutoMinutes);
+    in.moistureControlType = field(FieldId::MoistureControlType);
+    const MiscPlan plan = decideMisc(in);
+
+    if (plan.askMeterSpeed) {
+        // On Yes the meter-roll speed screen runs once it is built.
+        ui::messageBox(this, "Do you wish to set the metering rolls speed?", " SET METERING SPEED VIA DISPLAY?",
+                       ui::MbButtons::YesNoCancel, ui::MbIcon::Question);
+    }
+    switch (plan.action) {
+    case MiscAction::LikeTemps: command(kCmdTemps); break;
+    case MiscAction::LearningQuestionThenMoistureSetpoint:
+        ui::messageBox(this,
+                       "The Moisture Control learning period has not expired.  Modifying the MC Setpoint is not "
+                       "recommended until the learning period is complete.  Do wish to modify the moisture control "
+                       "setpoint?",
+                       "MOISTURE CONTROL LEARNING PERIOD STILL ACTIVE", ui::MbButtons::YesNoCancel,
+                       ui::MbIcon::Exclamation);
+        break;
+    default:
+        // The setpoint screens open here once they are built.
+        break;
+    }
+}
+
+void MainWindow::openMeterScreen()
+{
+    meterScreenFromKnob_ = true;
+    auto field = [this](FieldId f) { return static_cast<std::uint8_t>(link::readField(ctx_.state.shadow, f)); };
+    if ((field(FieldId::UnloadMode) & 0x07) == 3 &&
+        learningPeriodActive(field(FieldId::McAutoMinutes), field(FieldId::MoistureControlType))) {
+        const auto answer = ui::messageBox(
+            this,
+            "The Moisture Control learning period has not expired.  Modifying the MC Setpoint is not recommended until "
+            "the learning period is complete.  Do wish to modify the moisture control setpoint?",
+            "MOISTURE CONTROL LEARNING PERIOD STILL ACTIVE", ui::MbButtons::YesNoCancel, ui::MbIcon::Exclamation);
+        if (answer != ui::Answer::Yes) return;
+    }
+    // The meter-roll speed screen runs here once it is built.
+}
+
+void MainWindow::showDefaultsWarning()
+{
+    DefaultsDialog dialog;
+    dialog.exec();
+    ctx_.state.panel.defaultsWarningDismissed.store(1);
+}
+
+void MainWindow::chooseView(bool graph)
+{
+    // Start from the flags the dryer reports, not from whatever the request
+    // table last held, so the units and safety bits go back unchanged; the
+    // two one-shot bits are never part of a view change.
+    const auto current = static_cast<std::uint8_t>(link::readField(ctx_.state.shadow, FieldId::ViewAndSelectFlags) & ~0x03);
+    link::queueWrite(ctx_.state, link::CommandId::SetViewAndSelectFlags, graph ? (current | 0x40) : (current & ~0x40));
+    if (link::readField(ctx_.state.shadow, FieldId::DryingMode) != 0) {
+        ui::messageBox(this, graph ? "Graph is not available in Batch Drying." : "Status Chart is not available in Batch Drying.",
+                       " REQUESTED FUNCTION NOT PERMITTED", ui::MbButtons::Ok);
+        return;
+    }
+    setShown(WindowId::CustomView, !graph);
+    setShown(WindowId::AverageValues, !graph);
+    setShown(WindowId::DrawGraph, graph);
+    setShown(WindowId::Graph, graph);
+    setShown(WindowId::ViewSelection, false);
+    // The choice is kept only when the store takes it.
+    if (StoreDisplaySetting(ctx_.registry, "SCREEN_VIEW_SELECTION", graph ? 1 : 0)) ctx_.settings.viewSelection = graph;
+}
+
+namespace {
+
+// The file manager command as an executable path: absolute, or found on PATH.
+std::filesystem::path findProgram(const std::string& name)
+{
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/usr/bin:/bin";
+    while (!dirs.empty()) {
+        const auto cut = dirs.find(':');
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(0, cut)) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (cut == std::string_view::npos) break;
+        dirs.remove_prefix(cut + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+void MainWindow::openManuals()
+{
+    setShown(WindowId::ViewSelection, false);
+    const auto folder = ctx_.paths.map("\\hard disk\\manuals");
+    const auto program = findProgram(ctx_.fileManager.empty() ? "xdg-open" : ctx_.fileManager);
+    if (!folder || program.empty() || !platform::startDetached(program, {folder->string()}))
+        ui::messageBox(this, " Trying to Open Manuals", " Could not execute Explorer Program!", ui::MbButtons::Ok);
+}
+
+}  // namespace pelarin::shell

@@ -1,0 +1,85 @@
+#include "shell/qt_periodic_port.h"
+
+#include "ui/controls.h"
+#include "ui/message_box.h"
+
+#include <QAbstractButton>
+
+namespace pelarin::shell {
+
+namespace {
+constexpr int kHistoryExitButton = 1107;
+}
+
+void QtPeriodicPort::invalidate(link::WindowId window, std::optional<link::Rect> region, bool)
+{
+    ui::PanelWindow* w = main_.window(window);
+    if (!w || !w->isVisible()) return;
+    if (region) w->invalidate(QRect(QPoint(region->left, region->top), QPoint(region->right - 1, region->bottom - 1)));
+    else w->invalidate();
+}
+
+bool QtPeriodicPort::isVisible(link::WindowId window) const
+{
+    const ui::PanelWindow* w = main_.window(window);
+    return w && w->isVisible();
+}
+
+bool QtPeriodicPort::isHeld(HeldButton button) const
+{
+    link::WindowId window = link::WindowId::BatchDrying;
+    int id = 0;
+    switch (button) {
+    case HeldButton::Dry: id = kBatchDry; break;
+    case HeldButton::HiHeat: id = kBatchHiHeat; break;
+    case HeldButton::LoHeat: id = kBatchLoHeat; break;
+    case HeldButton::Cool: id = kBatchCool; break;
+    case HeldButton::Unload: id = kBatchUnload; break;
+    case HeldButton::HistoryExit:
+        window = link::WindowId::ShutdownHistory;
+        id = kHistoryExitButton;
+        break;
+    }
+    const ui::PanelWindow* w = main_.window(window);
+    const auto* b = w ? ui::findControlAs<QAbstractButton>(w, id) : nullptr;
+    return b && b->isVisible() && b->isDown();
+}
+
+bool QtPeriodicPort::askYesNo(const std::string& text, const std::string& caption)
+{
+    return ui::messageBox(&main_, QString::fromStdString(text), QString::fromStdString(caption), ui::MbButtons::YesNo,
+                          ui::MbIcon::Question) == ui::Answer::Yes;
+}
+
+void QtPeriodicPort::setWarningWindowShown(bool shown)
+{
+    ui::PanelWindow* w = main_.window(link::WindowId::Warning);
+    if (w->isVisible() == shown) return;
+    w->setVisible(shown);
+    if (shown) w->raise();
+}
+
+int QtPeriodicPort::heldButtonOf(link::WindowId screen, std::span<const int> ids) const
+{
+    const ui::PanelWindow* w = main_.window(screen);
+    if (!w) return -1;
+    for (int id : ids) {
+        const auto* b = ui::findControlAs<QAbstractButton>(w, id);
+        if (b && b->isDown()) return id;
+    }
+    return -1;
+}
+
+void QtPeriodicPort::sendCommand(link::WindowId screen, int id)
+{
+    const ui::PanelWindow* w = main_.window(screen);
+    if (auto* b = w ? ui::findControlAs<QAbstractButton>(w, id) : nullptr) emit b->clicked(false);
+}
+
+void QtPeriodicPort::setButtonVisible(link::WindowId menu, int id, bool visible)
+{
+    const ui::PanelWindow* w = main_.window(menu);
+    if (QWidget* b = w ? ui::findControl(w, id) : nullptr) b->setVisible(visible);
+}
+
+}  // namespace pelarin::shell
