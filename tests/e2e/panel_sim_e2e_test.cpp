@@ -1,0 +1,229 @@
+// The panel program's parts in this process (offscreen), its link on a
+// dryer-sim child over a pseudo-terminal. These wait in real time where the
+// timing is the point: the 10-second loss, the log sample intervals.
+
+#include "child_process.h"
+#include "link/field_table.h"
+#include "logging/log_sampler.h"
+#include "platform/file_times.h"
+#include "qt_app_fixture.h"
+#include "shell/main_window.h"
+#include "shell/panel_app.h"
+#include "shell/warning_window.h"
+#include "temp_dir.h"
+#include "ui/message_box.h"
+#include "warnings/shutdown_history.h"
+#include "warnings/warning_catalogue.h"
+
+#include <QElapsedTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace pelarin;
+using namespace std::chrono_literals;
+using link::FieldId;
+using link::WindowId;
+
+namespace {
+
+class PanelOnSim : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::qtApp();
+        ui::setMessageBoxResponder([](const ui::MessageBoxRequest&) { return ui::Answer::No; });
+        options.disk = dir / "disk";
+        options.usb = dir / "usb";
+        options.config = dir / "config";
+        std::filesystem::create_directories(options.disk);
+        options.port = (dir / "tty").string();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        ui::setMessageBoxResponder({});
+    }
+
+    void startSim(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> args {"--link", options.port};
+        args.insert(args.end(), extra.begin(), extra.end());
+        sim = std::make_unique<test::ChildProcess>("dryer-sim", args);
+        ASSERT_TRUE(sim->waitForLine("listening", 5s)) << sim->output();
+    }
+    void startPanel()
+    {
+        app = std::make_unique<shell::PanelApp>(options);
+        app->start(true, true);
+    }
+    void command(const std::string& line)
+    {
+        sim->writeStdin(line + "\n");
+        ASSERT_TRUE(sim->waitForLine("ok", 3s)) << line << ": " << sim->output();
+        marker_ = sim->output().size();
+    }
+    // Runs the panel's event loop until `done` or the time-out; true when done.
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeout.count()) {
+            if (done()) return true;
+            test::pump(10);
+        }
+        return done();
+    }
+    bool shown(WindowId id) { return app->mainWindow()->window(id)->isVisible(); }
+    std::int64_t shadow(FieldId f) { return link::readField(app->state().shadow, f); }
+
+    test::TempDir dir;
+    shell::ProgramOptions options;
+    std::unique_ptr<test::ChildProcess> sim;
+    std::unique_ptr<shell::PanelApp> app;
+    std::size_t marker_ = 0;
+};
+
+}  // namespace
+
+TEST_F(PanelOnSim, SwitchingTheDryerToBatchRearrangesTheMainScreen)
+{
+    startSim();
+    startPanel();
+    ASSERT_TRUE(runUntil([&] { return shadow(FieldId::NumFanHeaters) != 0 || shadow(FieldId::PlenumSetpoint1) != 0; }, 5s));
+    EXPECT_TRUE(shown(WindowId::AverageValues));
+    command("mode batch");
+    ASSERT_TRUE(runUntil([&] { return shown(WindowId::BatchDrying); }, 3s));
+    EXPECT_FALSE(shown(WindowId::AverageValues));
+    EXPECT_TRUE(shown(WindowId::CustomView));
+    command("mode continuous");
+    ASSERT_TRUE(runUntil([&] { return shown(WindowId::AverageValues); }, 3s));
+    EXPECT_FALSE(shown(WindowId::BatchDrying));
+}
+
+TEST_F(PanelOnSim, SilenceShowsTheConnectionLostViewAndTheFirstFrameHidesIt)
+{
+    startSim();
+    startPanel();
+    ASSERT_TRUE(runUntil([&] { return shadow(FieldId::PlenumSetpoint1) != 0; }, 5s));
+    command("silence forever");
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(runUntil([&] { return shown(WindowId::Warning); }, 13s));
+    EXPECT_GT(t.elapsed(), 8500);
+    auto* warning = app->mainWindow()->window(WindowId::Warning);
+    EXPECT_EQ(warning->title(), " CONNECTION TO DRYER LOST!");
+
+    const auto* ww = app->mainWindow()->warningWindow();
+    const auto step = ww->animation().step;
+    ASSERT_TRUE(runUntil([&] { return ww->animation().step != step; }, 2s)) << "the block moves";
+
+    command("resume");
+    ASSERT_TRUE(runUntil([&] { return !app->linkState().isLost(); }, 6s)) << "the reconnect frame brings the link back";
+    QElapsedTimer hide;
+    hide.start();
+    ASSERT_TRUE(runUntil([&] { return !shown(WindowId::Warning); }, 1s));
+    EXPECT_LE(hide.elapsed(), 150) << "hidden at the next 100 ms tick";
+}
+
+TEST_F(PanelOnSim, ShutdownWarningsAreRecordedByTheHoldOffRuleAndSurviveARestart)
+{
+    startSim();
+    startPanel();
+    ASSERT_TRUE(runUntil([&] { return shadow(FieldId::PlenumSetpoint1) != 0; }, 5s));
+    const warnings::ShutdownHistory history(platform::CePaths(options.disk, options.usb), platform::localNow);
+    auto count = [&] { return history.recordCount().count; };
+    auto seen = [&](int node, int warning) {
+        return runUntil([&] { return shadow(FieldId::ShutdownNodeId) == node && shadow(FieldId::ShutdownWarningId) == warning; }, 3s);
+    };
+
+    command("warn 15 2");
+    ASSERT_TRUE(seen(15, 2));
+    command("warn clear");
+    ASSERT_TRUE(seen(0, 0));
+    command("warn 15 2");
+    ASSERT_TRUE(seen(15, 2));
+    ASSERT_TRUE(runUntil([&] { return count() >= 1; }, 3s));
+    test::pump(500);
+    EXPECT_EQ(count(), 1) << "the same warning within 100 seconds is recorded once";
+
+    command("warn 15 3");
+    ASSERT_TRUE(seen(15, 3));
+    command("warn 15 2");
+    ASSERT_TRUE(seen(15, 2));
+    ASSERT_TRUE(runUntil([&] { return count() == 3; }, 3s)) << count();
+
+    command("warn clear");
+    ASSERT_TRUE(seen(0, 0));
+    command("set 186 3");  // a node id without a warning number
+    ASSERT_TRUE(runUntil([&] { return shadow(FieldId::ShutdownNodeId) == 3; }, 3s));
+    test::pump(500);
+    EXPECT_EQ(count(), 3);
+
+    const auto records = history.readRecords(warnings::SortOrder::ByTime).records;
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].nodeName, warnings::nodeName(15));
+
+    app.reset();
+    startPanel();
+    EXPECT_EQ(count(), 3) << "the records survive a restart";
+}
+
+TEST_F(PanelOnSim, TheThreeLogsHoldTheBytesTheDryerSent)
+{
+    // A plain frame image with fixed values, so the records can be checked byte by byte.
+    startSim({"--plain"});
+    command("set 189 0x00 0x9B 0x00 0xC8");  // MoistureOut 15.5 %, MoistureIn 20.0 %
+    command("set 193 0x03 0x20 0x02 0x58");  // sensor temperatures 80.0 and 60.0 F
+    command("set 184 0 0 0");                // grain temperature A shown
+    command("set 93 0x6E 0x00");             // GrainTempA 110 F
+    command("set 197 0x01 0x2C");            // MeterRollRpm
+    command("set 245 57");                   // MeterRollSpeedPercent
+    command("set 289 1");                    // long-term logging on
+    command("set 171 0x40");                 // unloading
+    startPanel();
+    ASSERT_TRUE(runUntil([&] { return shadow(FieldId::LoadUnloadFlags) == 0x40; }, 5s));
+
+    const auto graphDir = options.disk / "GraphDataLog";
+    auto graphRecords = [&] {
+        std::uintmax_t total = 0;
+        for (const auto& f : platform::listInCreationOrder(graphDir)) total += f.size;
+        return total / 18;
+    };
+    ASSERT_TRUE(runUntil([&] { return graphRecords() >= 1; }, 16s));
+
+    auto readAll = [](const std::filesystem::path& dir) {
+        std::vector<std::uint8_t> bytes;
+        for (const auto& f : platform::listInCreationOrder(dir)) {
+            std::ifstream in(f.path, std::ios::binary);
+            bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), {});
+        }
+        return bytes;
+    };
+    const auto graph = readAll(graphDir);
+    ASSERT_GE(graph.size(), 18u);
+    const std::vector<std::uint8_t> expectedTrend {0x00, 0x6E, 0x02, 0x58, 0x00, 0xC8, 0x03, 0x20, 0x00, 0x9B, 0x00, 57};
+    EXPECT_EQ(std::vector<std::uint8_t>(graph.begin(), graph.begin() + 12), expectedTrend);
+
+    const auto shortLog = readAll(options.disk / "ShortTermDataLog");
+    ASSERT_GE(shortLog.size(), 18u);
+    EXPECT_EQ(std::vector<std::uint8_t>(shortLog.begin(), shortLog.begin() + 12), expectedTrend);
+
+    const auto dayFile = options.disk / "DataLog" / "LongTermDataLog.dat";
+    ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(dayFile) && std::filesystem::file_size(dayFile) >= 16; }, 6s))
+        << "the second long-term sample comes 12 s after the first";
+    std::ifstream day(dayFile, std::ios::binary);
+    const std::vector<std::uint8_t> dayLog((std::istreambuf_iterator<char>(day)), {});
+    const std::vector<std::uint8_t> expectedDay {0x00, 0x6E, 0x02, 0x58, 0x00, 0xC8, 0x03, 0x20, 0x00, 0x9B, 0x01, 0x2C};
+    EXPECT_EQ(std::vector<std::uint8_t>(dayLog.begin(), dayLog.begin() + 12), expectedDay);
+}
+
+TEST(ShutdownHistoryExport, AnEmptyStoreExportsAnEmptyFile)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "usb");
+    const warnings::ShutdownHistory history(platform::CePaths(dir / "disk", dir / "usb"), platform::localNow);
+    std::filesystem::create_directories(dir / "disk");
+    ASSERT_TRUE(history.ensureHistoryDatabase().ok());
+    ASSERT_TRUE(history.exportToUsb().ok());
+    EXPECT_EQ(std::filesystem::file_size(dir / "usb" / "DryerShutdownHistory.txt"), 0u);
+}
