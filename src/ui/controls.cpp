@@ -1,7 +1,16 @@
 #include "ui/controls.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QVariant>
 
 namespace pelarin::ui {
@@ -45,6 +54,93 @@ QLabel* makeStatic(QWidget* parent, int id, const QString& text, QRect geometry,
     return l;
 }
 
+namespace {
+
+template <typename T>
+T* place(T* control, int id, QRect geometry)
+{
+    control->setGeometry(geometry);
+    control->setFocusPolicy(Qt::NoFocus);
+    setControlId(control, id);
+    return control;
+}
+
+// Indicators the program sets: a touch is reported as a click and leaves the
+// state to the screen, as the panel's plain check boxes do.
+class ProgramCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {}
+};
+
+class ProgramRadio : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override {}
+};
+
+}  // namespace
+
+QCheckBox* makeCheckBox(QWidget* parent, int id, const QString& text, QRect geometry)
+{
+    return place(new ProgramCheckBox(text, parent), id, geometry);
+}
+
+QRadioButton* makeRadio(QWidget* parent, int id, const QString& text, QRect geometry)
+{
+    auto* radio = place(new ProgramRadio(text, parent), id, geometry);
+    radio->setAutoExclusive(false);
+    return radio;
+}
+
+QGroupBox* makeGroupBox(QWidget* parent, int id, const QString& text, QRect geometry)
+{
+    return place(new QGroupBox(text, parent), id, geometry);
+}
+
+QLineEdit* makeEdit(QWidget* parent, int id, QRect geometry, bool readOnly)
+{
+    auto* edit = place(new QLineEdit(parent), id, geometry);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+QListWidget* makeListBox(QWidget* parent, int id, QRect geometry)
+{
+    auto* list = place(new QListWidget(parent), id, geometry);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return list;
+}
+
+QTreeWidget* makeListView(QWidget* parent, int id, QRect geometry, const QStringList& columns, const QList<int>& widths)
+{
+    auto* view = place(new QTreeWidget(parent), id, geometry);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setColumnCount(static_cast<int>(columns.size()));
+    view->setHeaderLabels(columns);
+    for (int i = 0; i < widths.size(); ++i) view->setColumnWidth(i, widths[i]);
+    view->header()->setStretchLastSection(true);
+    return view;
+}
+
+QScrollBar* makeScrollBar(QWidget* parent, int id, QRect geometry, Qt::Orientation orientation)
+{
+    return place(new QScrollBar(orientation, parent), id, geometry);
+}
+
+QProgressBar* makeProgressBar(QWidget* parent, int id, QRect geometry)
+{
+    auto* bar = place(new QProgressBar(parent), id, geometry);
+    bar->setRange(0, 100);
+    return bar;
+}
+
 QString panelStyleSheet()
 {
     return QStringLiteral(R"(
@@ -57,9 +153,9 @@ QPushButton {
 }
 QPushButton:pressed { background: #14294d; padding-left: 12px; padding-top: 6px; }
 QPushButton:disabled { color: #a0a0a0; background: #6b7380; }
-QCheckBox, QRadioButton { color: white; spacing: 8px; }
+QCheckBox, QRadioButton { color: #101010; spacing: 8px; }
 QCheckBox::indicator, QRadioButton::indicator { width: 18px; height: 18px; }
-QGroupBox { color: white; font-weight: bold; border: 1px solid #8090a0; border-radius: 4px; margin-top: 12px; }
+QGroupBox { color: #0a2a6a; font-weight: bold; border: 1px solid #6a7480; border-radius: 4px; margin-top: 12px; }
 QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }
 QLineEdit { background: white; border: 1px solid #505050; padding: 2px; }
 QListWidget, QTreeWidget { background: white; border: 1px solid #505050; }

@@ -5,8 +5,16 @@
 #include <QString>
 #include <QWidget>
 
-class QPushButton;
+class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTreeWidget;
 
 namespace pelarin::ui {
 
@@ -23,6 +31,18 @@ T* findControlAs(const QWidget* window, int id)
 QPushButton* makePushButton(QWidget* parent, int id, const QString& text, QRect geometry);
 QLabel* makeStatic(QWidget* parent, int id, const QString& text, QRect geometry,
                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
+// Check boxes and radio indicators show what the program sets; a touch is
+// reported as a click and the screen decides the new state.
+QCheckBox* makeCheckBox(QWidget* parent, int id, const QString& text, QRect geometry);
+QRadioButton* makeRadio(QWidget* parent, int id, const QString& text, QRect geometry);
+QGroupBox* makeGroupBox(QWidget* parent, int id, const QString& text, QRect geometry);
+QLineEdit* makeEdit(QWidget* parent, int id, QRect geometry, bool readOnly = true);
+QListWidget* makeListBox(QWidget* parent, int id, QRect geometry);
+// A list view in report style with the given column headings and widths.
+QTreeWidget* makeListView(QWidget* parent, int id, QRect geometry, const QStringList& columns,
+                          const QList<int>& widths);
+QScrollBar* makeScrollBar(QWidget* parent, int id, QRect geometry, Qt::Orientation orientation);
+QProgressBar* makeProgressBar(QWidget* parent, int id, QRect geometry);
 
 // The panel's look for the standard controls.
 QString panelStyleSheet();

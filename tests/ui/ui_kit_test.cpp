@@ -11,7 +11,9 @@
 #include "ui/qt_handover.h"
 #include "ui/window_registry.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -187,4 +189,24 @@ TEST_F(UiKit, SurfaceGrabIsThePanelSize)
     surface.show();
     test::pump(10);
     EXPECT_EQ(surface.grab().size(), QSize(640, 480));
+}
+
+TEST_F(UiKit, IndicatorsShowWhatTheProgramSetsAndReportTouchesAsClicks)
+{
+    PanelSurface surface;
+    auto* box = makeCheckBox(&surface, 1148, "Single Plenum", QRect(10, 10, 200, 24));
+    auto* radio = makeRadio(&surface, 1149, "FULL HEAT", QRect(10, 40, 200, 24));
+    int clicks = 0;
+    QObject::connect(box, &QCheckBox::clicked, [&] { ++clicks; });
+    QObject::connect(radio, &QRadioButton::clicked, [&] { ++clicks; });
+    box->click();
+    radio->click();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(radio->isChecked());
+    box->setChecked(true);
+    radio->setChecked(true);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(radio->isChecked());
+    EXPECT_EQ(findControlAs<QCheckBox>(&surface, 1148), box);
 }

@@ -5,10 +5,17 @@
 #include "shell/main_window.h"
 #include "shell/panel_app.h"
 #include "shell/panel_application.h"
+#include "ui/controls.h"
 #include "ui/modal.h"
 #include "ui/panel_window.h"
 
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -59,6 +66,7 @@ const std::map<std::string, Scene> kScenes {
          app.mainWindow()->applyView();
      }},
     {"defaults-dipswitch", [](shell::PanelApp&) {}},
+    {"kit-sample", [](shell::PanelApp&) {}},
 };
 
 }  // namespace
@@ -98,7 +106,30 @@ int main(int argc, char** argv)
         kScenes.at(name)(app);
         QCoreApplication::processEvents();
         const QString file = QString::fromStdString(out + "/" + name + ".png");
-        if (name == "defaults-dipswitch") {
+        if (name == "kit-sample") {
+            // The standard controls in the panel's style, for looking at the kit.
+            ui::PanelDialog dialog("SAMPLE OF STANDARD CONTROLS", QRect(40, 30, 560, 420));
+            QWidget* c = dialog.client();
+            ui::makeGroupBox(c, 1, "Mode", QRect(10, 10, 250, 110));
+            ui::makeRadio(c, 2, "Continuous flow", QRect(25, 35, 220, 24))->setChecked(true);
+            ui::makeRadio(c, 3, "Staged batch", QRect(25, 65, 220, 24));
+            ui::makeCheckBox(c, 4, "Metric units", QRect(25, 130, 220, 24))->setChecked(true);
+            ui::makeStatic(c, 5, "Bin number:", QRect(25, 165, 100, 24));
+            ui::makeEdit(c, 6, QRect(130, 162, 80, 28))->setText("12");
+            auto* list = ui::makeListBox(c, 7, QRect(280, 10, 260, 110));
+            list->addItems({"Display I/O  V1.04", "Fan/Heater #1  V2.10", "Main I/O  V1.20"});
+            auto* view = ui::makeListView(c, 8, QRect(10, 205, 530, 110), {"Warning", "Node", "Date", "Time"},
+                                          {230, 110, 100, 60});
+            view->addTopLevelItem(new QTreeWidgetItem(QStringList {"0F02 - LOW MOISTURE", "Moisture Control", "Dec 16, 2026", "3:14 PM"}));
+            ui::makeProgressBar(c, 9, QRect(280, 135, 260, 26))->setValue(64);
+            ui::makePushButton(c, 10, "ACCEPT", QRect(120, 330, 140, 44));
+            ui::makePushButton(c, 11, "EXIT", QRect(290, 330, 140, 44));
+            QTimer::singleShot(50, [&] {
+                app.mainWindow()->grab().save(file);
+                dialog.done(0);
+            });
+            dialog.exec();
+        } else if (name == "defaults-dipswitch") {
             // The dialog is modal: grab the surface from inside its loop.
             QTimer::singleShot(50, [&] {
                 app.mainWindow()->grab().save(file);
