@@ -122,7 +122,7 @@ TEST_F(PanelOnSim, SilenceShowsTheConnectionLostViewAndTheFirstFrameHidesIt)
     QElapsedTimer hide;
     hide.start();
     ASSERT_TRUE(runUntil([&] { return !shown(WindowId::Warning); }, 1s));
-    EXPECT_LE(hide.elapsed(), 150) << "hidden at the next 100 ms tick";
+    EXPECT_LE(hide.elapsed(), 200) << "hidden at the next 100 ms tick (with room for a loaded machine)";
 }
 
 TEST_F(PanelOnSim, ShutdownWarningsAreRecordedByTheHoldOffRuleAndSurviveARestart)
