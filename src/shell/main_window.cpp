@@ -98,13 +98,13 @@ MainWindow::MainWindow(MainWindowContext context) : ctx_(std::move(context))
 void MainWindow::createWindows()
 {
     const auto& s = ctx_.settings;
-    for (const auto& spec : kWindows) {
+    for (const auto& entry : kWindows) {
         ui::PanelWindow* w = nullptr;
-        if (spec.id == WindowId::ViewSelection) w = new ViewSelectionWindow(this, spec.title, spec.outer);
-        else if (spec.id == WindowId::Warning) w = warning_ = new WarningWindow(this, spec.title, spec.outer, ctx_.state, ctx_.link);
-        else w = new ui::PanelWindow(this, spec.title, spec.outer, {spec.caption, true, spec.background});
+        if (entry.id == WindowId::ViewSelection) w = new ViewSelectionWindow(this, entry.title, entry.outer);
+        else if (entry.id == WindowId::Warning) w = warning_ = new WarningWindow(this, entry.title, entry.outer, ctx_.state, ctx_.link);
+        else w = new ui::PanelWindow(this, entry.title, entry.outer, {entry.caption, true, entry.background});
         w->hide();
-        registry_.add(spec.id, w);
+        registry_.add(entry.id, w);
     }
     createBatchTimerButtons();
     auto* graph = window(WindowId::Graph);
@@ -139,20 +139,20 @@ void MainWindow::createWindows()
 
 void MainWindow::createBatchTimerButtons()
 {
-    struct Spec {
+    struct TimerButton {
         int id;
         const char* text;
         QRect geometry;
     };
     // The entry dialogs these open come with the timer screens; holding one
     // for two seconds offers to reload its timer.
-    const Spec specs[] {
+    const TimerButton buttons[] {
         {kBatchDry, "DRY", {5, 110, 110, 55}},     {kBatchHiHeat, "HI HEAT", {7, 55, 110, 25}},
         {kBatchLoHeat, "LO HEAT", {7, 140, 110, 25}}, {kBatchCool, "COOL", {138, 110, 110, 55}},
         {kBatchUnload, "UNLOAD", {273, 110, 110, 55}},
     };
     auto* batch = window(WindowId::BatchDrying);
-    for (const auto& s : specs) ui::makePushButton(batch->client(), s.id, s.text, s.geometry);
+    for (const auto& b : buttons) ui::makePushButton(batch->client(), b.id, b.text, b.geometry);
 }
 
 void MainWindow::createMainButtons()
