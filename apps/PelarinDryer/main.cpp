@@ -42,5 +42,8 @@ int main(int argc, char** argv)
     instance.onActivate([&panel] { panel.bringToFront(); });
     app.setAfterEvent([&panel] { panel.afterEvent(); });
     app.quitOnTerminationSignals();
-    return app.exec();
+    const int code = app.exec();
+    // The panel goes before the application: no check may reach it meanwhile.
+    app.setAfterEvent({});
+    return code;
 }
