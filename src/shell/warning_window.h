@@ -1,6 +1,7 @@
 #pragma once
 // WARNING_WINDOW: over every other screen while the link is lost (the
-// connection-lost view) or a node reports a shutdown warning.
+// connection-lost view) or a node reports a shutdown warning (the warning
+// view); the lost view wins when both apply.
 
 #include "link/dryer_state.h"
 #include "shell/logic/lost_connection.h"
@@ -24,6 +25,7 @@ public:
 
 private:
     void paintLostConnection(QPainter& p);
+    void paintShutdownWarning(QPainter& p, int node, int warning);
 
     link::DryerState& state_;
     link::LinkState& link_;

@@ -25,4 +25,12 @@ QFont fontByHeight(int heightPx, int weight)
     return font;
 }
 
+QFont fitToWidth(const QFont& font, const QString& text, int width)
+{
+    QFont fitted = font;
+    int size = font.pixelSize();
+    while (size > 6 && QFontMetrics(fitted).horizontalAdvance(text) > width) fitted.setPixelSize(--size);
+    return fitted;
+}
+
 }  // namespace pelarin::ui

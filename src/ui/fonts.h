@@ -8,4 +8,8 @@ namespace pelarin::ui {
 
 QFont fontByHeight(int heightPx, int weight);
 
+// `font`, made smaller where `text` would not fit `width` on one line: the
+// panel's face is wider than the one its layouts were made for.
+QFont fitToWidth(const QFont& font, const QString& text, int width);
+
 }  // namespace pelarin::ui

@@ -370,3 +370,23 @@ TEST_F(MainScreen, LostConnectionShowsTheWarningWindowWhosePaintAsksForAReconnec
     app->fastTick();
     EXPECT_FALSE(warning->isVisible());
 }
+
+TEST_F(MainScreen, AShutdownWarningShowsTheWarningViewWithItsCatalogueText)
+{
+    start();
+    set(FieldId::ShutdownNodeId, 2);
+    set(FieldId::ShutdownWarningId, 5);
+    app->fastTick();
+    auto* warning = main().window(WindowId::Warning);
+    ASSERT_TRUE(warning->isVisible());
+    for (int i = 0; i < 4; ++i) app->paceTick();  // into the visible half of the blink
+    const QImage shot = warning->client()->grab().toImage();
+    EXPECT_EQ(warning->title(), " WARNING - DRYER SHUTTING DOWN!");
+    EXPECT_EQ(shot.pixelColor(200, 50), QColor(255, 0, 0)) << "the red rule under the headline";
+    EXPECT_EQ(app->linkState().reconnectRequest.load(), 0) << "only the lost view asks for a reconnect";
+
+    // The link lost as well: the lost view wins.
+    app->linkState().lostCountdown = 0;
+    warning->client()->repaint();
+    EXPECT_EQ(warning->title(), " CONNECTION TO DRYER LOST!");
+}

@@ -59,6 +59,16 @@ TEST_F(UiKit, FontsAreChosenByTheirFullLineHeight)
     }
 }
 
+TEST_F(UiKit, TextTooWideForItsBoxGetsASmallerFont)
+{
+    const QFont font = fontByHeight(16, 900);
+    const QString longText = "WARNING: BEFORE ENTERING EMERGENCY COOLING INPSPECT";
+    const QFont fitted = fitToWidth(font, longText, 380);
+    EXPECT_LT(fitted.pixelSize(), font.pixelSize());
+    EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(longText), 380);
+    EXPECT_EQ(fitToWidth(font, "AND TEMPERATURES!", 380).pixelSize(), font.pixelSize());
+}
+
 TEST_F(UiKit, EveryPictureInTheTableRendersAtItsSize)
 {
     struct Case {

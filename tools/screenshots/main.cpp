@@ -60,6 +60,14 @@ const std::map<std::string, Scene> kScenes {
          app.linkState().lostCountdown = 0;
          settle(app, 16);
      }},
+    {"shutdown-warning",
+     [](shell::PanelApp& app) {
+         runningDryer(app);
+         auto& s = app.state().shadow;
+         link::writeField(s, link::FieldId::ShutdownNodeId, 2);
+         link::writeField(s, link::FieldId::ShutdownWarningId, 5);
+         settle(app, 4);
+     }},
     {"batch",
      [](shell::PanelApp& app) {
          link::writeField(app.state().shadow, link::FieldId::DryingMode, 1);
