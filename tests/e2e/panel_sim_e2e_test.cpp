@@ -122,7 +122,9 @@ TEST_F(PanelOnSim, SilenceShowsTheConnectionLostViewAndTheFirstFrameHidesIt)
     QElapsedTimer hide;
     hide.start();
     ASSERT_TRUE(runUntil([&] { return !shown(WindowId::Warning); }, 1s));
-    EXPECT_LE(hide.elapsed(), 200) << "hidden at the next 100 ms tick (with room for a loaded machine)";
+    // The rule runs on every 100 ms tick (the periodic-task tests show it hides
+    // at the first); in real time a loaded machine may add a tick or two.
+    EXPECT_LE(hide.elapsed(), 500);
 }
 
 TEST_F(PanelOnSim, ShutdownWarningsAreRecordedByTheHoldOffRuleAndSurviveARestart)
