@@ -311,12 +311,8 @@ void MainWindow::misc()
     switch (plan.action) {
     case MiscAction::LikeTemps: command(kCmdTemps); break;
     case MiscAction::LearningQuestionThenMoistureSetpoint:
-        ui::messageBox(this,
-                       "The Moisture Control learning period has not expired.  Modifying the MC Setpoint is not "
-                       "recommended until the learning period is complete.  Do wish to modify the moisture control "
-                       "setpoint?",
-                       "MOISTURE CONTROL LEARNING PERIOD STILL ACTIVE", ui::MbButtons::YesNoCancel,
-                       ui::MbIcon::Exclamation);
+        // On Yes the moisture setpoint screen opens here once it is built.
+        askLearningPeriod();
         break;
     default:
         // The setpoint screens open here once they are built.
@@ -324,19 +320,23 @@ void MainWindow::misc()
     }
 }
 
+bool MainWindow::askLearningPeriod()
+{
+    return ui::messageBox(this,
+                          "The Moisture Control learning period has not expired.  Modifying the MC Setpoint is not "
+                          "recommended until the learning period is complete.  Do wish to modify the moisture control "
+                          "setpoint?",
+                          "MOISTURE CONTROL LEARNING PERIOD STILL ACTIVE", ui::MbButtons::YesNoCancel,
+                          ui::MbIcon::Exclamation) == ui::Answer::Yes;
+}
+
 void MainWindow::openMeterScreen()
 {
     meterScreenFromKnob_ = true;
     auto field = [this](FieldId f) { return static_cast<std::uint8_t>(link::readField(ctx_.state.shadow, f)); };
     if ((field(FieldId::UnloadMode) & 0x07) == 3 &&
-        learningPeriodActive(field(FieldId::McAutoMinutes), field(FieldId::MoistureControlType))) {
-        const auto answer = ui::messageBox(
-            this,
-            "The Moisture Control learning period has not expired.  Modifying the MC Setpoint is not recommended until "
-            "the learning period is complete.  Do wish to modify the moisture control setpoint?",
-            "MOISTURE CONTROL LEARNING PERIOD STILL ACTIVE", ui::MbButtons::YesNoCancel, ui::MbIcon::Exclamation);
-        if (answer != ui::Answer::Yes) return;
-    }
+        learningPeriodActive(field(FieldId::McAutoMinutes), field(FieldId::MoistureControlType)) && !askLearningPeriod())
+        return;
     // The meter-roll speed screen runs here once it is built.
 }
 

@@ -83,6 +83,8 @@ private:
     void setMainScreenShown(bool shown);
     void misc();
     void openMeterScreen();
+    // True when the operator goes on despite the running learning period.
+    bool askLearningPeriod();
     void showDefaultsWarning();
     void setShown(link::WindowId id, bool shown);
 
@@ -90,7 +92,7 @@ private:
     ui::WindowRegistry registry_;
     std::array<ui::PictureButton*, 5> buttons_ {};
     WarningWindow* warning_ = nullptr;
-    bool meterScreenFromKnob_ = false;
+    bool meterScreenFromKnob_ = false;  // the meter-roll speed screen reads and clears it
 };
 
 }  // namespace pelarin::shell

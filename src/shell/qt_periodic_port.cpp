@@ -15,8 +15,7 @@ void QtPeriodicPort::invalidate(link::WindowId window, std::optional<link::Rect>
 {
     ui::PanelWindow* w = main_.window(window);
     if (!w || !w->isVisible()) return;
-    if (region) w->invalidate(QRect(QPoint(region->left, region->top), QPoint(region->right - 1, region->bottom - 1)));
-    else w->invalidate();
+    w->invalidate(region ? std::optional(ui::toQRect(*region)) : std::nullopt);
 }
 
 bool QtPeriodicPort::isVisible(link::WindowId window) const

@@ -17,8 +17,7 @@ void QtHandover::invalidate(link::WindowId window, std::optional<link::Rect> reg
     post([this, window, region] {
         PanelWindow* w = registry_.get(window);
         if (!w || !w->isVisible()) return;
-        if (region) w->invalidate(QRect(QPoint(region->left, region->top), QPoint(region->right - 1, region->bottom - 1)));
-        else w->invalidate();
+        w->invalidate(region ? std::optional(toQRect(*region)) : std::nullopt);
     });
 }
 

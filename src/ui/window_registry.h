@@ -11,6 +11,9 @@
 
 namespace pelarin::ui {
 
+// A rectangle given as left, top, right, bottom (right and bottom outside it).
+inline QRect toQRect(const link::Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
 class WindowRegistry : public QObject {
 public:
     void add(link::WindowId id, PanelWindow* window);
