@@ -6,6 +6,7 @@
 #include "link/command_table.h"
 #include "link/record_builder.h"
 #include "link/status_refresh.h"
+#include "counting_handover.h"
 #include "counting_new.h"
 
 #include <benchmark/benchmark.h>
@@ -13,19 +14,9 @@
 #include <array>
 
 using namespace pelarin::link;
+using pelarin::link::test::CountingHandover;
 
 namespace {
-
-// Takes the invalidations as the UI's hand-over would, without allocating.
-class CountingHandover : public LinkHandover {
-public:
-    void invalidate(WindowId, std::optional<Rect>, bool) override { ++calls; }
-    void applyView() override { ++calls; }
-    void updateBatchTimerButtons() override { ++calls; }
-    bool isWindowOpen(WindowId) const override { return false; }
-    void recordShutdown(std::uint8_t, std::uint8_t) override { ++calls; }
-    long calls = 0;
-};
 
 using Frame = std::array<std::uint8_t, kFrameDataSize>;
 

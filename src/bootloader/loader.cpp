@@ -100,44 +100,22 @@ void Loader::finishFrame(std::size_t length, std::size_t answerSize)
     sendMarked_ = true;
 }
 
-void Loader::SendLinkOpen(std::uint8_t node)
+void Loader::shortFrame(std::uint8_t code, std::initializer_list<std::uint8_t> payload, std::size_t answerSize)
 {
     resetReceive();
-    tx_[0] = kCodeLink;
-    tx_[1] = 2;
-    tx_[2] = node;
-    tx_[3] = 1;
-    finishFrame(4, kLinkAnswerSize);
+    tx_[0] = code;
+    tx_[1] = static_cast<std::uint8_t>(payload.size());
+    std::copy(payload.begin(), payload.end(), tx_.begin() + 2);
+    finishFrame(2 + payload.size(), answerSize);
 }
 
-void Loader::SendLinkClose(std::uint8_t node)
-{
-    resetReceive();
-    tx_[0] = kCodeLink;
-    tx_[1] = 2;
-    tx_[2] = node;
-    tx_[3] = 0;
-    finishFrame(4, kLinkAnswerSize);
-}
+void Loader::SendLinkOpen(std::uint8_t node) { shortFrame(kCodeLink, {node, 1}, kLinkAnswerSize); }
 
-void Loader::SendErase()
-{
-    resetReceive();
-    tx_[0] = kCodeErase;
-    tx_[1] = 2;
-    tx_[2] = 0x00;
-    tx_[3] = 0xFF;
-    finishFrame(4, kEraseAnswerSize);
-}
+void Loader::SendLinkClose(std::uint8_t node) { shortFrame(kCodeLink, {node, 0}, kLinkAnswerSize); }
 
-void Loader::SendStartAddress(std::uint8_t address)
-{
-    resetReceive();
-    tx_[0] = kCodeStartAddress;
-    tx_[1] = 1;
-    tx_[2] = address;
-    finishFrame(3, kStartAddressAnswerSize);
-}
+void Loader::SendErase() { shortFrame(kCodeErase, {0x00, 0xFF}, kEraseAnswerSize); }
+
+void Loader::SendStartAddress(std::uint8_t address) { shortFrame(kCodeStartAddress, {address}, kStartAddressAnswerSize); }
 
 void Loader::SendNextBlock()
 {
@@ -166,10 +144,7 @@ void Loader::SendScanRequest()
 {
     scanList_.add(kScanInProgress);
     scanList_.add(kBlank);
-    resetReceive();
-    tx_[0] = kCodeScan;
-    tx_[1] = 0;
-    finishFrame(2, kScanAnswerSize);
+    shortFrame(kCodeScan, {}, kScanAnswerSize);
 }
 
 // --- the tick

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -180,6 +181,8 @@ private:
 
     void resetReceive();
     void finishFrame(std::size_t length, std::size_t answerSize);
+    // A frame whose length byte is its payload size (all but the write block).
+    void shortFrame(std::uint8_t code, std::initializer_list<std::uint8_t> payload, std::size_t answerSize);
     void logBoth(std::string_view line);
     void log(std::string_view line) { uploadLog_.add(line); }
     std::optional<std::filesystem::path> diskPath(const std::string& underDisk) const;

@@ -5,6 +5,7 @@
 #include "link/record_builder.h"
 #include "link/status_refresh.h"
 
+#include "counting_handover.h"
 #include "counting_new.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +14,8 @@
 #include <vector>
 
 using namespace pelarin::link;
+using pelarin::link::test::CountingHandover;
 
-namespace {
-
-// Counts the hand-overs without allocating.
-class CountingHandover : public LinkHandover {
-public:
-    void invalidate(WindowId, std::optional<Rect>, bool) override { ++calls; }
-    void applyView() override { ++calls; }
-    void updateBatchTimerButtons() override { ++calls; }
-    bool isWindowOpen(WindowId) const override { return false; }
-    void recordShutdown(std::uint8_t, std::uint8_t) override { ++calls; }
-    long calls = 0;
-};
-
-}  // namespace
 
 TEST(LinkAllocations, RefreshAndBuilderAllocateNothing)
 {
