@@ -4,6 +4,7 @@
 #include "ui/fonts.h"
 #include "ui/pictures.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -21,6 +22,13 @@ const char* const kLines[] {
 
 DefaultsDialog::DefaultsDialog() : ui::PanelDialog("Please turn off DEFAULTS dipswitch! - 33", kOuter)
 {
+    // Labels rather than painted text, so accessibility tools read them.
+    int y = 12;
+    for (const char* line : kLines) {
+        QLabel* label = ui::makeStatic(client(), -1, line, QRect(10, y, clientRect().width() - 20, 20), Qt::AlignCenter);
+        label->setFont(ui::fontByHeight(17, 400));
+        y += 22;
+    }
     auto* exit = ui::makePushButton(client(), kDefaultsExitButton, "EXIT", QRect(175, 245, 104, 40));
     QObject::connect(exit, &QPushButton::clicked, exit, [this] { done(kDefaultsExitButton); });
 }
@@ -28,15 +36,8 @@ DefaultsDialog::DefaultsDialog() : ui::PanelDialog("Please turn off DEFAULTS dip
 void DefaultsDialog::paintClient(QPainter& p, const QRect& dirty)
 {
     p.fillRect(dirty, QColor(192, 192, 192));
-    p.setPen(Qt::black);
-    p.setFont(ui::fontByHeight(17, 400));
-    int y = 12;
-    for (const char* line : kLines) {
-        p.drawText(QRect(10, y, clientRect().width() - 20, 20), Qt::AlignHCenter | Qt::AlignVCenter, line);
-        y += 22;
-    }
     const QPixmap dip = ui::picture(254);
-    p.drawPixmap((clientRect().width() - dip.width()) / 2, y + 8, dip);
+    p.drawPixmap((clientRect().width() - dip.width()) / 2, 12 + 22 * static_cast<int>(std::size(kLines)) + 8, dip);
 }
 
 }  // namespace pelarin::shell

@@ -355,7 +355,8 @@ void MainWindow::chooseView(bool graph)
     const auto current = static_cast<std::uint8_t>(link::readField(ctx_.state.shadow, FieldId::ViewAndSelectFlags) & ~0x03);
     link::queueWrite(ctx_.state, link::CommandId::SetViewAndSelectFlags, graph ? (current | 0x40) : (current & ~0x40));
     if (link::readField(ctx_.state.shadow, FieldId::DryingMode) != 0) {
-        ui::messageBox(this, graph ? "Graph is not available in Batch Drying." : "Status Chart is not available in Batch Drying.",
+        ui::messageBox(window(WindowId::ViewSelection),
+                       graph ? "Graph is not available in Batch Drying." : "Status Chart is not available in Batch Drying.",
                        " REQUESTED FUNCTION NOT PERMITTED", ui::MbButtons::Ok);
         return;
     }

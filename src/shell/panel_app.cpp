@@ -3,6 +3,7 @@
 #include "link/field_table.h"
 #include "logging/log_sampler.h"
 #include "ui/message_box.h"
+#include "ui/post.h"
 #include "shell/main_window.h"
 #include "shell/qt_periodic_port.h"
 #include "shell/warning_window.h"
@@ -117,9 +118,13 @@ void PanelApp::logStep(const platform::LocalTime& now)
     if (outcome.repaintChart || outcome.shortLogWritten) port_->invalidate(link::WindowId::AverageValues, std::nullopt, true);
     if (outcome.graphWritten) port_->invalidate(link::WindowId::DrawGraph, std::nullopt, false);
     if (outcome.askSizeWarning) {
-        // On Yes the data logger setup screen opens here once it is built.
-        ui::messageBox(mainWindow_.get(), "Data Logger close to full.  Do you wish to open Data Logger \n Setup Window?",
-                       "DATA LOG FILE SIZE WARNING", ui::MbButtons::YesNo, ui::MbIcon::Exclamation);
+        // Asked from the event loop, not inside this timer; the sampler has
+        // already dropped its pending flag, so it is asked once.
+        ui::post(mainWindow_.get(), [this] {
+            // On Yes the data logger setup screen opens here once it is built.
+            ui::messageBox(mainWindow_.get(), "Data Logger close to full.  Do you wish to open Data Logger \n Setup Window?",
+                           "DATA LOG FILE SIZE WARNING", ui::MbButtons::YesNo, ui::MbIcon::Exclamation);
+        });
     }
 }
 
@@ -128,14 +133,28 @@ void PanelApp::fastTick() { tasks_->fastTick(); }
 void PanelApp::afterEvent()
 {
     if (!mainWindow_) return;
+    // The commands open modal screens: they are posted, so the event this
+    // check follows (often a timer's) ends first and every timer keeps its
+    // pace while the screen is open. Each flag is cleared before posting;
+    // as with a screen run inside the check, a flag is not looked at again
+    // until its screen has closed.
     auto& panel = state_.panel;
-    if (panel.meterScreenRequest.load() == 1) {
+    MainWindow* main = mainWindow_.get();
+    if (panel.meterScreenRequest.load() == 1 && !meterScreenPosted_) {
         panel.meterScreenRequest.store(0);
-        mainWindow_->command(kCmdMeterScreen);
+        meterScreenPosted_ = true;
+        ui::post(main, [this, main] {
+            main->command(kCmdMeterScreen);
+            meterScreenPosted_ = false;
+        });
     }
-    if (panel.defaultsSwitchRequest.load() != 0 && panel.defaultsWarningDismissed.load() == 0) {
+    if (panel.defaultsSwitchRequest.load() != 0 && panel.defaultsWarningDismissed.load() == 0 && !defaultsWarningPosted_) {
         panel.defaultsSwitchRequest.store(0);
-        mainWindow_->command(kCmdDefaultsWarning);
+        defaultsWarningPosted_ = true;
+        ui::post(main, [this, main] {
+            main->command(kCmdDefaultsWarning);
+            defaultsWarningPosted_ = false;
+        });
     }
 }
 

@@ -84,6 +84,9 @@ private:
     std::unique_ptr<QtPeriodicPort> port_;
     std::unique_ptr<PeriodicTasks> tasks_;
     std::unique_ptr<logging::LogSampler> logSampler_;
+    // A screen of the after-event check is posted or open.
+    bool meterScreenPosted_ = false;
+    bool defaultsWarningPosted_ = false;
     QTimer paceTimer_;
     QTimer secondTimer_;
     QTimer fastTimer_;

@@ -2,6 +2,7 @@
 
 #include "ui/controls.h"
 #include "ui/message_box.h"
+#include "ui/post.h"
 
 #include <QAbstractButton>
 
@@ -44,10 +45,12 @@ bool QtPeriodicPort::isHeld(HeldButton button) const
     return b && b->isVisible() && b->isDown();
 }
 
-bool QtPeriodicPort::askYesNo(const std::string& text, const std::string& caption)
+void QtPeriodicPort::askYesNo(const std::string& text, const std::string& caption, std::function<void(bool)> answered)
 {
-    return ui::messageBox(&main_, QString::fromStdString(text), QString::fromStdString(caption), ui::MbButtons::YesNo,
-                          ui::MbIcon::Question) == ui::Answer::Yes;
+    ui::post(&main_, [this, text = QString::fromStdString(text), caption = QString::fromStdString(caption),
+                      answered = std::move(answered)] {
+        answered(ui::messageBox(&main_, text, caption, ui::MbButtons::YesNo, ui::MbIcon::Question) == ui::Answer::Yes);
+    });
 }
 
 void QtPeriodicPort::setWarningWindowShown(bool shown)

@@ -13,7 +13,7 @@ public:
     void invalidate(link::WindowId window, std::optional<link::Rect> region, bool erase) override;
     bool isVisible(link::WindowId window) const override;
     bool isHeld(HeldButton button) const override;
-    bool askYesNo(const std::string& text, const std::string& caption) override;
+    void askYesNo(const std::string& text, const std::string& caption, std::function<void(bool)> answered) override;
     void setWarningWindowShown(bool shown) override;
     void closeWarningHelpFromWarningWindow() override {}
     int heldButtonOf(link::WindowId screen, std::span<const int> ids) const override;

@@ -6,6 +6,8 @@
 #include "ui/panel_surface.h"
 
 #include <QFontMetrics>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -34,6 +36,14 @@ std::vector<ButtonSpec> buttonsOf(MbButtons b)
     return {{Answer::Ok, "OK"}};
 }
 
+// The texts indent their continuation lines with runs of tabs meant for a
+// wider box; on this box such a line starts at the margin like the others.
+QString shownText(const QString& text)
+{
+    static const QRegularExpression tabIndent("\\n[ \\t]*\\t[ \\t]*");
+    return QString(text).replace(tabIndent, "\n");
+}
+
 // Without a screen nobody can answer: the box counts as dismissed with its last button.
 Answer dismissAnswer(MbButtons b) { return buttonsOf(b).back().answer; }
 
@@ -45,8 +55,17 @@ public:
     static constexpr int kButtonHeight = 40;
 
     MessageBoxDialog(const MessageBoxRequest& r, QRect outer, QRect textRect)
-        : PanelDialog(r.caption, outer), request_(r), textRect_(textRect)
+        : PanelDialog(r.caption, outer), request_(r)
     {
+        // A label, not painted text, so accessibility tools read it too.
+        auto* label = new QLabel(shownText(r.text), client());
+        label->setObjectName("messageText");
+        label->setGeometry(textRect);
+        label->setFont(fontByHeight(18, 400));
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setStyleSheet("color: black; background: transparent;");
         const auto specs = buttonsOf(r.buttons);
         const int total = static_cast<int>(specs.size()) * kButtonWidth + (static_cast<int>(specs.size()) - 1) * 10;
         int x = (clientRect().width() - total) / 2;
@@ -63,9 +82,6 @@ public:
         p.fillRect(dirty, QColor(236, 236, 236));
         p.setRenderHint(QPainter::Antialiasing);
         drawIcon(p, QRect(kMargin, kMargin, kIconSize, kIconSize));
-        p.setPen(Qt::black);
-        p.setFont(fontByHeight(18, 400));
-        p.drawText(textRect_, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, request_.text);
     }
 
 private:
@@ -101,7 +117,6 @@ private:
     }
 
     MessageBoxRequest request_;
-    QRect textRect_;
 };
 
 }  // namespace
@@ -115,7 +130,7 @@ void setMessageBoxResponder(MessageBoxResponder responder)
 const std::vector<MessageBoxRequest>& askedMessageBoxes() { return g_asked; }
 void clearAskedMessageBoxes() { g_asked.clear(); }
 
-Answer messageBox(QWidget*, const QString& text, const QString& caption, MbButtons buttons, MbIcon icon)
+Answer messageBox(QWidget* owner, const QString& text, const QString& caption, MbButtons buttons, MbIcon icon)
 {
     const MessageBoxRequest request {text, caption, buttons, icon};
     if (g_responder) {
@@ -128,8 +143,11 @@ Answer messageBox(QWidget*, const QString& text, const QString& caption, MbButto
     const int iconSpace = icon == MbIcon::None ? 0 : D::kIconSize + D::kMargin;
     const QFontMetrics fm(fontByHeight(18, 400));
     const int buttonsWidth = static_cast<int>(buttonsOf(buttons).size()) * (D::kButtonWidth + 10);
-    const int textWidth = std::clamp(fm.horizontalAdvance(text), 160, 520 - iconSpace);
-    const QRect bounds = fm.boundingRect(QRect(0, 0, textWidth, 400), Qt::TextWordWrap, text);
+    const QString shown = shownText(text);
+    int widest = 0;
+    for (const QString& line : shown.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    const int textWidth = std::clamp(widest + 2, 160, 520 - iconSpace);
+    const QRect bounds = fm.boundingRect(QRect(0, 0, textWidth, 400), Qt::TextWordWrap, shown);
     const int clientWidth = std::max(D::kMargin * 2 + iconSpace + textWidth, buttonsWidth + 2 * D::kMargin);
     const int textHeight = std::max(bounds.height(), D::kIconSize);
     const int clientHeight = D::kMargin + textHeight + D::kMargin + D::kButtonHeight + D::kMargin;
@@ -139,6 +157,7 @@ Answer messageBox(QWidget*, const QString& text, const QString& caption, MbButto
     const QRect textRect(D::kMargin + iconSpace, D::kMargin, textWidth, textHeight);
 
     D box(request, outer, textRect);
+    box.setOwner(owner);
     return static_cast<Answer>(box.exec());
 }
 

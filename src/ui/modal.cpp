@@ -46,12 +46,11 @@ QList<PanelDialog*> PanelDialog::running() { return g_running; }
 int PanelDialog::exec()
 {
     if (loop_) return result_;
-    QWidget* surface = parentWidget();
+    auto* surface = static_cast<PanelSurface*>(parentWidget());
     Overlay overlay(surface);
     overlay.show();
-    overlay.raise();
     show();
-    raise();
+    surface->pushModal(owner_, &overlay, this);
     QEventLoop loop;
     loop_ = &loop;
     result_ = 0;
@@ -59,6 +58,7 @@ int PanelDialog::exec()
     loop.exec(QEventLoop::DialogExec);
     g_running.removeAll(this);
     loop_ = nullptr;
+    surface->popModal(this);
     hide();
     return result_;
 }

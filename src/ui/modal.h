@@ -15,7 +15,13 @@ public:
     // `outer` in surface pixels; a dialog that would not fit is clamped to the screen.
     PanelDialog(const QString& title, QRect outer, Style style = {true, true, QColor(192, 192, 192)});
 
-    // Shows the dialog modally and returns the code given to done().
+    // The window the dialog belongs to: kept just below the dialog's overlay
+    // while the dialog runs. Null: none (the main screen).
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    // Shows the dialog modally and returns the code given to done(). Never
+    // from a timer callback, a paint or the after-event check: post it there
+    // (ui::post).
     int exec();
     void done(int code);
     bool isRunning() const { return loop_ != nullptr; }
@@ -24,6 +30,7 @@ public:
     static QList<PanelDialog*> running();
 
 private:
+    QPointer<QWidget> owner_;
     QEventLoop* loop_ = nullptr;
     int result_ = 0;
 };

@@ -28,12 +28,15 @@ PanelWindow::PanelWindow(QWidget* surface, const QString& title, QRect outer, St
     const int caption = style_.caption ? kCaptionHeight : 0;
     client_->setGeometry(frame, frame + caption, outer.width() - 2 * frame, outer.height() - 2 * frame - caption);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The drawn caption is the window's name for accessibility tools.
+    setAccessibleName(title_);
 }
 
 void PanelWindow::setTitle(const QString& title)
 {
     if (title == title_) return;
     title_ = title;
+    setAccessibleName(title_);
     if (style_.caption) update(QRect(0, 0, width(), kFrame + kCaptionHeight));
 }
 

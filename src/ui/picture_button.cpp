@@ -12,6 +12,7 @@ PictureButton::PictureButton(QWidget* parent, int controlId, const QString& text
     : QAbstractButton(parent), controlId_(controlId), up_(upPicture), down_(downPicture)
 {
     setText(text);
+    setAccessibleName(text);
     setGeometry(geometry);
     setControlId(this, controlId);
     setFocusPolicy(Qt::NoFocus);

@@ -324,9 +324,12 @@ TEST_F(MainScreen, DefaultsDipswitchDialogIsOfferedOncePerRunAfterExit)
     pressExitSoon();
     app->state().panel.defaultsSwitchRequest = 1;
     app->afterEvent();
+    EXPECT_EQ(dialogs, 0) << "posted, not run inside the check";
+    app->state().panel.defaultsSwitchRequest = 1;
+    app->afterEvent();  // posted already: not asked twice
+    test::pump(200);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(app->state().panel.defaultsWarningDismissed.load(), 1);
-    EXPECT_EQ(app->state().panel.defaultsSwitchRequest.load(), 0);
 
     app->state().panel.defaultsSwitchRequest = 1;
     app->afterEvent();
@@ -344,6 +347,8 @@ TEST_F(MainScreen, MeterScreenRequestIsTakenOnceAndAsksDuringLearning)
     app->afterEvent();
     app->afterEvent();
     EXPECT_EQ(app->state().panel.meterScreenRequest.load(), 0);
+    EXPECT_TRUE(ui::askedMessageBoxes().empty()) << "posted, not run inside the check";
+    test::pump(50);
     ASSERT_EQ(ui::askedMessageBoxes().size(), 1u);
     EXPECT_EQ(ui::askedMessageBoxes()[0].caption, "MOISTURE CONTROL LEARNING PERIOD STILL ACTIVE");
 }

@@ -24,10 +24,11 @@ public:
     void invalidate(WindowId w, std::optional<link::Rect> r, bool e) override { invalidated.push_back({w, r, e}); }
     bool isVisible(WindowId w) const override { return visible.count(w) > 0; }
     bool isHeld(HeldButton b) const override { return held.count(b) > 0; }
-    bool askYesNo(const std::string& text, const std::string& caption) override
+    void askYesNo(const std::string& text, const std::string& caption, std::function<void(bool)> answered) override
     {
         questions.push_back(caption + ": " + text);
-        return answerYes;
+        if (holdQuestions) open.push_back(std::move(answered));
+        else answered(answerYes);
     }
     void setWarningWindowShown(bool shown) override { warningShown = shown; }
     void closeWarningHelpFromWarningWindow() override { ++helpCloses; }
@@ -53,6 +54,8 @@ public:
     std::set<std::pair<WindowId, int>> heldIds;
     std::vector<std::string> questions;
     bool answerYes = true;
+    bool holdQuestions = false;  // questions stay open until answered by the test
+    std::vector<std::function<void(bool)>> open;
     std::optional<bool> warningShown;
     int helpCloses = 0;
     std::vector<std::pair<WindowId, int>> commands;
@@ -141,6 +144,22 @@ TEST_F(PeriodicTasksTest, HoldingCoolForTwoSecondsOffersTheReloadAndYesQueuesIt)
     tasks.secondTick();
     tasks.secondTick();
     EXPECT_EQ(port.questions.size(), 2u) << "asked again every two seconds while held";
+}
+
+TEST_F(PeriodicTasksTest, NoSecondReloadQuestionWhileTheFirstIsOpen)
+{
+    set(FieldId::CoolTimerPreset, 300);
+    port.visible.insert(WindowId::BatchDrying);
+    port.held.insert(HeldButton::Cool);
+    port.holdQuestions = true;
+    for (int s = 0; s < 8; ++s) tasks.secondTick();
+    ASSERT_EQ(port.questions.size(), 1u) << "the open question is not asked again while the button stays held";
+    EXPECT_FALSE(link::isPending(state, CommandId::ReloadCoolTimer));
+    port.open.front()(true);
+    EXPECT_TRUE(link::isPending(state, CommandId::ReloadCoolTimer)) << "the answer acts when it comes";
+    tasks.secondTick();
+    tasks.secondTick();
+    EXPECT_EQ(port.questions.size(), 2u) << "offered again once answered and still held";
 }
 
 TEST_F(PeriodicTasksTest, ReleasingEarlyOrAnsweringNoReloadsNothing)

@@ -159,10 +159,15 @@ void PeriodicTasks::batchReloadGestures()
             continue;
         }
         reloadHold_[i] = 1;  // set before asking: no second question while this one is open
+        if (reloadAsking_[i]) continue;
+        reloadAsking_[i] = true;
         const auto preset = static_cast<int>(link::readField(state_.shadow, g.preset));
         char text[96];
         std::snprintf(text, sizeof text, i == 0 && !dryHeld ? kHiHeatQuestion : g.question, preset / 60, preset % 60);
-        if (port_.askYesNo(text, "RELOAD TIMER REQUEST")) link::queueWrite(state_, g.reload, preset);
+        port_.askYesNo(text, "RELOAD TIMER REQUEST", [this, i, reload = g.reload, preset](bool yes) {
+            reloadAsking_[i] = false;
+            if (yes) link::queueWrite(state_, reload, preset);
+        });
     }
 }
 

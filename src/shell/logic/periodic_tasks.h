@@ -26,8 +26,11 @@ public:
     virtual void invalidate(link::WindowId window, std::optional<link::Rect> region, bool erase) = 0;
     virtual bool isVisible(link::WindowId window) const = 0;
     virtual bool isHeld(HeldButton button) const = 0;
-    // Yes/No question with the question icon; true on Yes.
-    virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
+    // Yes/No question with the question icon. The question runs later, from
+    // the event loop (never inside the timer that asks); `answered` gets true
+    // on Yes.
+    virtual void askYesNo(const std::string& text, const std::string& caption,
+                          std::function<void(bool yes)> answered) = 0;
     virtual void setWarningWindowShown(bool shown) = 0;
     // Closes a warning help screen opened from the warning window, if one is open.
     virtual void closeWarningHelpFromWarningWindow() = 0;
@@ -102,6 +105,7 @@ private:
     bool hardwareRedraw_ = false;
     std::uint32_t hardwareRedrawCount_ = kHardwareRedrawTicks;
     std::array<std::uint32_t, 4> reloadHold_ {1, 1, 1, 1};  // DRY/HI HEAT, LO HEAT, COOL, UNLOAD
+    std::array<bool, 4> reloadAsking_ {};                  // a reload question of that timer is open
     std::array<std::uint32_t, 3> repeatDelay_ {};
     std::uint32_t historyHold_ = 5;
     std::uint32_t fastTicks_ = 0;
