@@ -1,0 +1,46 @@
+#pragma once
+// The screenshot tool's scenes. Each program part adds its own in its own
+// file; a scene renders one PNG-sized picture of the panel from canned state.
+
+#include <QImage>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace pelarin::shell {
+class PanelApp;
+}
+
+namespace pelarin::screenshots {
+
+// Renders the picture; `data` is an empty folder the scene may use as disk,
+// USB drive and settings store.
+using Scene = std::function<QImage(const std::filesystem::path& data)>;
+using SceneTable = std::map<std::string, Scene>;
+
+// A PelarinDryer scene: the panel started without link and timers on folders
+// under `data`, `prepare` sets its state; `openModal`, when given, opens a
+// modal screen, and the picture is grabbed while it runs (then every dialog
+// is closed).
+using PanelStep = std::function<void(shell::PanelApp&)>;
+QImage panelScene(const std::filesystem::path& data, const PanelStep& prepare, const PanelStep& openModal = {});
+
+// Grabs the panel surface while `openModal` runs a modal screen, then closes
+// every running dialog. For programs other than PelarinDryer.
+QImage grabWhileModal(QWidget* surface, const std::function<void()>& openModal);
+
+// A continuous-flow dryer running and unloading: the state most screens are seen in.
+void runningDryer(shell::PanelApp& app);
+// Runs `fastTicks` pace and fast ticks with the events between them.
+void settle(shell::PanelApp& app, int fastTicks);
+
+void addMainScenes(SceneTable& scenes);
+void addStatusScenes(SceneTable& scenes);
+void addLoggingScenes(SceneTable& scenes);
+void addWarningsScenes(SceneTable& scenes);
+void addSetupScenes(SceneTable& scenes);
+void addBootLoaderScenes(SceneTable& scenes);
+void addInstallerScenes(SceneTable& scenes);
+
+}  // namespace pelarin::screenshots

@@ -1,0 +1,9 @@
+// Scenes of the status screens.
+
+#include "scenes.h"
+
+namespace pelarin::screenshots {
+
+void addStatusScenes(SceneTable&) {}
+
+}  // namespace pelarin::screenshots
