@@ -1,5 +1,6 @@
 #include "shell/qt_periodic_port.h"
 
+#include "shell/warning_window.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 #include "ui/post.h"
@@ -56,6 +57,8 @@ void QtPeriodicPort::askYesNo(const std::string& text, const std::string& captio
 void QtPeriodicPort::setWarningWindowShown(bool shown)
 {
     ui::PanelWindow* w = main_.window(link::WindowId::Warning);
+    // The caption is right from the moment the window appears.
+    if (shown) main_.warningWindow()->updateTitle();
     if (w->isVisible() == shown) return;
     w->setVisible(shown);
     if (shown) w->raise();

@@ -51,8 +51,14 @@ void WarningWindow::setBlinkSources(std::function<bool()> blinkOn, std::function
     takeAnimationFlag_ = std::move(takeAnimationFlag);
 }
 
+void WarningWindow::updateTitle()
+{
+    setTitle(link_.isLost() ? " CONNECTION TO DRYER LOST!" : " WARNING - DRYER SHUTTING DOWN!");
+}
+
 void WarningWindow::paintClient(QPainter& p, const QRect&)
 {
+    updateTitle();
     p.fillRect(clientRect(), kBackground);
     if (link_.isLost()) {
         paintLostConnection(p);
@@ -112,7 +118,6 @@ void WarningWindow::paintShutdownWarning(QPainter& p, int node, int warning)
         }
     }
     if (coolDown) centred(p, box(25, 220, 405, 250), "PRESS START TO RESTART DRYER", kStartBlue);
-    setTitle(" WARNING - DRYER SHUTTING DOWN!");
 }
 
 void WarningWindow::paintLostConnection(QPainter& p)
@@ -135,7 +140,6 @@ void WarningWindow::paintLostConnection(QPainter& p)
     p.setPen(QPen(kBlue, 6, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(x, 70, x + 15, 70);
 
-    setTitle(" CONNECTION TO DRYER LOST!");
     p.drawPixmap(30, 40, ui::picture(ui::id(ui::Named::PanelScreen)));
     p.drawPixmap(250, 20, ui::picture(ui::id(ui::Named::Dryer)));
 }

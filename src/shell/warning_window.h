@@ -20,6 +20,8 @@ public:
     // Where the blink phase and the animation flag come from (the periodic tasks).
     void setBlinkSources(std::function<bool()> blinkOn, std::function<bool()> takeAnimationFlag);
     const LostConnectionAnimation& animation() const { return animation_; }
+    // The caption of the view that applies now (lost connection or shutdown warning).
+    void updateTitle();
 
     void paintClient(QPainter& painter, const QRect& dirty) override;
 

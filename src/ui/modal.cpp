@@ -48,6 +48,7 @@ int PanelDialog::exec()
     if (loop_) return result_;
     auto* surface = static_cast<PanelSurface*>(parentWidget());
     Overlay overlay(surface);
+    overlay.setObjectName("modalOverlay");
     overlay.show();
     show();
     surface->pushModal(owner_, &overlay, this);

@@ -3,19 +3,27 @@
 // timing is the point: the 10-second loss, the log sample intervals.
 
 #include "child_process.h"
+#include "e2e_panel_main.h"
 #include "link/field_table.h"
 #include "logging/log_sampler.h"
 #include "platform/file_times.h"
 #include "qt_app_fixture.h"
+#include "shell/defaults_dialog.h"
 #include "shell/main_window.h"
+#include "shell/view_selection_window.h"
 #include "shell/panel_app.h"
 #include "shell/warning_window.h"
 #include "temp_dir.h"
+#include "ui/controls.h"
 #include "ui/message_box.h"
+#include "ui/modal.h"
 #include "warnings/shutdown_history.h"
 #include "warnings/warning_catalogue.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -40,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        test::setAfterEvent({});
         app.reset();
         ui::setMessageBoxResponder({});
     }
@@ -53,8 +62,12 @@ protected:
     }
     void startPanel()
     {
+        test::setAfterEvent({});
         app = std::make_unique<shell::PanelApp>(options);
         app->start(true, true);
+        test::setAfterEvent([this] {
+            if (app) app->afterEvent();
+        });
     }
     void command(const std::string& line)
     {
@@ -74,6 +87,58 @@ protected:
         return done();
     }
     bool shown(WindowId id) { return app->mainWindow()->window(id)->isVisible(); }
+    // The number after `key` in the simulator's answer to `line`.
+    long simFigure(const std::string& line, const std::string& key)
+    {
+        const std::size_t from = sim->output().size();
+        sim->writeStdin(line + "\n");
+        for (int i = 0; i < 60; ++i) {
+            sim->waitForLine("\x01", 50ms);  // reads what has arrived
+            const std::string out = sim->output();
+            const std::size_t at = out.find(key + " ", from);
+            if (at != std::string::npos && out.find('\n', at) != std::string::npos) return std::stol(out.substr(at + key.size() + 1));
+        }
+        ADD_FAILURE() << "no '" << key << "' in the answer to " << line;
+        return -1;
+    }
+
+    // With a modal run open (opened by `open`, seen by `isOpen`), every timer
+    // and the link keep their pace: frames every 350 ms, SetClock every
+    // second, and a silent dryer is still seen as lost after ten seconds.
+    // `close` then ends the run.
+    void expectTimersRunWhileOpen(const std::function<void()>& open, const std::function<bool()>& isOpen,
+                                  const std::function<void()>& close)
+    {
+        bool checked = false;
+        QTimer poll;
+        poll.callOnTimeout([&] {
+            if (!isOpen() || checked) return;
+            checked = true;
+            poll.stop();
+            // Inside the dialog's own loop from here on.
+            const long frames = simFigure("stats", "frames");
+            const long clocks = simFigure("records 53", "applied");
+            QElapsedTimer t;
+            t.start();
+            test::pump(6000);
+            const double seconds = static_cast<double>(t.elapsed()) / 1000.0;
+            const long frameCount = simFigure("stats", "frames") - frames;
+            const long clockCount = simFigure("records 53", "applied") - clocks;
+            EXPECT_GE(frameCount, static_cast<long>(seconds / 0.35) - 3) << "a frame every 350 ms";
+            EXPECT_GE(clockCount, static_cast<long>(seconds) - 2) << "SetClock every second";
+            command("silence forever");
+            QElapsedTimer lost;
+            lost.start();
+            EXPECT_TRUE(runUntil([&] { return shown(WindowId::Warning) && app->linkState().isLost(); }, 13s))
+                << "the lost view appears while the dialog is open";
+            EXPECT_GT(lost.elapsed(), 8500);
+            EXPECT_TRUE(isOpen());
+            close();
+        });
+        poll.start(20);
+        open();
+        ASSERT_TRUE(runUntil([&] { return checked && !isOpen(); }, 40s));
+    }
     std::int64_t shadow(FieldId f) { return link::readField(app->state().shadow, f); }
 
     test::TempDir dir;
@@ -217,6 +282,73 @@ TEST_F(PanelOnSim, TheThreeLogsHoldTheBytesTheDryerSent)
     const std::vector<std::uint8_t> dayLog((std::istreambuf_iterator<char>(day)), {});
     const std::vector<std::uint8_t> expectedDay {0x00, 0x6E, 0x02, 0x58, 0x00, 0xC8, 0x03, 0x20, 0x00, 0x9B, 0x01, 0x2C};
     EXPECT_EQ(std::vector<std::uint8_t>(dayLog.begin(), dayLog.begin() + 12), expectedDay);
+}
+
+TEST_F(PanelOnSim, AReloadQuestionLeftOpenStopsNoTimer)
+{
+    ui::setMessageBoxResponder({});  // the real question, left open
+    startSim();
+    startPanel();
+    command("mode batch");
+    ASSERT_TRUE(runUntil([&] { return shown(WindowId::BatchDrying); }, 5s));
+    auto* cool = ui::findControlAs<QAbstractButton>(app->mainWindow()->window(WindowId::BatchDrying), shell::kBatchCool);
+    ASSERT_NE(cool, nullptr);
+    auto question = [] {
+        const auto open = ui::PanelDialog::running();
+        return open.size() == 1 && open.front()->title() == "RELOAD TIMER REQUEST";
+    };
+    expectTimersRunWhileOpen([&] { cool->setDown(true); }, question, [&] {
+        cool->setDown(false);
+        ui::findControlAs<QAbstractButton>(ui::PanelDialog::running().front(), static_cast<int>(ui::Answer::No))->click();
+    });
+}
+
+TEST_F(PanelOnSim, TheDefaultsDialogLeftOpenStopsNoTimer)
+{
+    startSim();
+    startPanel();
+    ASSERT_TRUE(runUntil([&] { return shadow(FieldId::PlenumSetpoint1) != 0; }, 5s));
+    auto dialog = [] {
+        const auto open = ui::PanelDialog::running();
+        return open.size() == 1 && open.front()->title() == "Please turn off DEFAULTS dipswitch! - 33";
+    };
+    expectTimersRunWhileOpen([&] { command("defaults on"); }, dialog, [&] {
+        ui::findControlAs<QAbstractButton>(ui::PanelDialog::running().front(), shell::kDefaultsExitButton)->click();
+    });
+    EXPECT_EQ(app->state().panel.defaultsWarningDismissed.load(), 1);
+}
+
+TEST_F(PanelOnSim, TheBatchRefusalOfTheGraphStaysOnTopWhenTheDryerEchoesTheViewBit)
+{
+    ui::setMessageBoxResponder({});
+    startSim();
+    startPanel();
+    command("mode batch");
+    ASSERT_TRUE(runUntil([&] { return shown(WindowId::BatchDrying); }, 5s));
+    auto& main = *app->mainWindow();
+    main.command(shell::kCmdView);
+    auto* view = main.window(WindowId::ViewSelection);
+    auto touch = [&](QWidget* target) {
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, target->mapTo(&main, target->rect().center()));
+    };
+    bool touched = false;
+    QTimer poll;
+    poll.callOnTimeout([&] {
+        const auto open = ui::PanelDialog::running();
+        if (touched || open.size() != 1) return;
+        touched = true;
+        poll.stop();
+        EXPECT_TRUE(runUntil([&] { return (shadow(FieldId::ViewAndSelectFlags) & 0x40) != 0; }, 5s)) << "the echo";
+        test::pump(300);  // the hand-over re-arranges the main screen
+        touch(ui::findControl(open.front(), static_cast<int>(ui::Answer::Ok)));
+    });
+    poll.start(20);
+    touch(ui::findControl(view, shell::kViewGraph));
+    ASSERT_TRUE(runUntil([&] { return touched && ui::PanelDialog::running().empty(); }, 10s)) << "OK closed the box";
+    EXPECT_TRUE(shown(WindowId::BatchDrying));
+    ASSERT_TRUE(view->isVisible());
+    touch(ui::findControl(view, shell::kViewExit));
+    EXPECT_FALSE(view->isVisible()) << "the view selection window's EXIT works";
 }
 
 TEST(ShutdownHistoryExport, AnEmptyStoreExportsAnEmptyFile)

@@ -11,6 +11,8 @@ QApplication& qtApp()
     static int argc = 1;
     static char name[] = "pelarin-test";
     static char* argv[] = {name, nullptr};
+    // A test program may make its own application first (the panel's, with its after-event check).
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
     static QApplication* app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         auto* a = new QApplication(argc, argv);
