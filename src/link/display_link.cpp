@@ -15,9 +15,9 @@ bool DisplayLink::openPortOnly(const std::string& device) { return port_.open(de
 
 bool DisplayLink::open(const std::string& device)
 {
-    if (!openPortOnly(device)) return false;
-    thread_ = std::thread([this] { threadBody(); });
-    return true;
+    const bool opened = openPortOnly(device);
+    if (!thread_.joinable()) thread_ = std::thread([this] { threadBody(); });
+    return opened;
 }
 
 void DisplayLink::stop()
@@ -51,8 +51,29 @@ void DisplayLink::send(const std::uint8_t* data, std::size_t count)
     port_.write(data, count);
 }
 
+bool DisplayLink::portReady()
+{
+    if (port_.isOpen() && !port_.hasFailed()) return true;
+    // Let go of a device that went away at once, so that it can come back
+    // under the same name; then look for it every few seconds. Without a port
+    // nothing is read or sent, and the link counts as lost after ten seconds.
+    if (port_.isOpen()) {
+        port_.close();
+        reopenWait_ = kReopenCycles;
+        return false;
+    }
+    if (reopenWait_ > 0) {
+        --reopenWait_;
+        return false;
+    }
+    reopenWait_ = kReopenCycles;
+    return port_.reopen();
+}
+
 void DisplayLink::runCycle()
 {
+    if (!portReady()) return;
+
     // Reads never wait: what is not all there now is no frame. Bytes beyond
     // the first 302 stay in the driver and go with the purge before the write.
     const std::size_t got = port_.read(receive_.data(), kStatusFrameSize);

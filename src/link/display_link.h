@@ -26,10 +26,15 @@ public:
     DisplayLink(const DisplayLink&) = delete;
     DisplayLink& operator=(const DisplayLink&) = delete;
 
-    // Opens the port and starts the link thread. False, with no thread, when
-    // the port cannot be opened.
+    // Opens the port and starts the link thread; false when the port cannot
+    // be opened now. The thread runs either way: a port that is absent or
+    // goes away is opened again at the same path every few seconds, and the
+    // link resumes by itself once the device is back.
     bool open(const std::string& device);
-    bool isOpen() const { return thread_.joinable(); }
+    bool isRunning() const { return thread_.joinable(); }
+
+    // Link cycles between two attempts to open a missing port (about 3 s).
+    static constexpr std::uint32_t kReopenCycles = 9;
 
     // PaceTimer, every 175 ms: every second tick releases one cycle.
     void paceStep();
@@ -45,6 +50,9 @@ public:
 private:
     void threadBody();
     void send(const std::uint8_t* data, std::size_t count);
+    // False while there is no usable port; closes a failed one and tries to
+    // open it again now and then.
+    bool portReady();
 
     LinkState& linkState_;
     StatusRefresh& refresh_;
@@ -54,6 +62,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stopping_ {false};
     std::uint32_t paceTicks_ = 0;
+    std::uint32_t reopenWait_ = 0;
     std::array<std::uint8_t, kStatusFrameSize> receive_ {};
     std::array<std::uint8_t, kCommandFrameCapacity> transmit_ {};
 };

@@ -37,6 +37,7 @@ void configureLine(int fd)
 bool SerialPort::open(const std::string& device)
 {
     close();
+    device_ = device;
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     // Exclusive, as the panel's port is: a second opener is refused.
@@ -50,6 +51,26 @@ void SerialPort::close()
 {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    failed_ = false;
+}
+
+bool SerialPort::reopen()
+{
+    const std::string device = device_;
+    return !device.empty() && open(device);
+}
+
+void SerialPort::noteError(int error)
+{
+    if (error == EIO || error == ENODEV || error == ENXIO || error == EPIPE || error == EBADF) failed_ = true;
+}
+
+bool SerialPort::hasFailed()
+{
+    if (fd_ < 0 || failed_) return failed_;
+    pollfd p {fd_, 0, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) failed_ = true;
+    return failed_;
 }
 
 std::size_t SerialPort::read(std::uint8_t* buffer, std::size_t count)
@@ -63,6 +84,7 @@ std::size_t SerialPort::read(std::uint8_t* buffer, std::size_t count)
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) noteError(errno);
         break;
     }
     return got;
@@ -81,8 +103,9 @@ bool SerialPort::write(const std::uint8_t* data, std::size_t count)
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
             pollfd p {fd_, POLLOUT, 0};
-            if (poll(&p, 1, 1000) > 0) continue;
+            if (poll(&p, 1, 1000) > 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
         }
+        if (n < 0) noteError(errno);
         return false;
     }
     return true;

@@ -18,10 +18,21 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
 
     // Opens the device exclusively and sets the line. False when it cannot be
-    // opened; a device that refuses a setting keeps its previous one.
+    // opened; a device that refuses a setting keeps its previous one. The
+    // path is kept for reopen().
     bool open(const std::string& device);
     void close();
     bool isOpen() const { return fd_ >= 0; }
+
+    // True once the device has gone away: a hang-up, or a read or write that
+    // failed with EIO, ENODEV, ENXIO or EPIPE (a USB adapter pulled or reset,
+    // the far end of a pseudo-terminal closed). The port stays failed until
+    // it is closed.
+    bool hasFailed();
+    // Closes the port and opens the same path again with the same line
+    // settings; false while the device is not there.
+    bool reopen();
+    const std::string& device() const { return device_; }
 
     // Never waits: returns the bytes already received, at most `count`;
     // 0 when nothing has arrived or the port is closed.
@@ -39,7 +50,11 @@ public:
     int fd() const { return fd_; }
 
 private:
+    void noteError(int error);
+
     int fd_ = -1;
+    bool failed_ = false;
+    std::string device_;
 };
 
 // The panel's line settings applied to a terminal's attributes.

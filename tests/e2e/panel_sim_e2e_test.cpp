@@ -351,6 +351,22 @@ TEST_F(PanelOnSim, TheBatchRefusalOfTheGraphStaysOnTopWhenTheDryerEchoesTheViewB
     EXPECT_FALSE(view->isVisible()) << "the view selection window's EXIT works";
 }
 
+TEST_F(PanelOnSim, ASerialDeviceThatGoesAwayAndComesBackAtTheSamePathResumesTheLink)
+{
+    startSim();
+    startPanel();
+    ASSERT_TRUE(runUntil([&] { return shadow(FieldId::PlenumSetpoint1) != 0; }, 5s));
+    // The adapter is pulled: the far end of the pseudo-terminal closes and its path goes.
+    sim->terminate();
+    sim->wait(5s);
+    ASSERT_TRUE(runUntil([&] { return shown(WindowId::Warning); }, 13s));
+    EXPECT_EQ(app->mainWindow()->window(WindowId::Warning)->title(), " CONNECTION TO DRYER LOST!");
+    // Plugged in again: a new device behind the same path.
+    startSim();
+    EXPECT_TRUE(runUntil([&] { return !app->linkState().isLost(); }, 10s)) << "the panel opens the path again by itself";
+    EXPECT_TRUE(runUntil([&] { return !shown(WindowId::Warning); }, 2s));
+}
+
 TEST(ShutdownHistoryExport, AnEmptyStoreExportsAnEmptyFile)
 {
     test::TempDir dir;

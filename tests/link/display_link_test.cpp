@@ -1,6 +1,10 @@
 #include "link/crc16.h"
 #include "link/display_link.h"
 #include "pty_pair.h"
+#include "temp_dir.h"
+
+#include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -139,7 +143,7 @@ TEST(DisplayLinkThread, PaceStepReleasesACycleEverySecondTick)
     displayLink.stop();
 }
 
-TEST(DisplayLinkThread, NoThreadWhenThePortCannotBeOpened)
+TEST(DisplayLinkThread, AMissingPortIsNoErrorAndTheThreadRunsOn)
 {
     DryerState state;
     LinkState link;
@@ -148,7 +152,72 @@ TEST(DisplayLinkThread, NoThreadWhenThePortCannotBeOpened)
     RecordBuilder builder {state};
     DisplayLink displayLink {link, refresh, builder};
     EXPECT_FALSE(displayLink.open("/dev/does-not-exist-pelarin"));
-    EXPECT_FALSE(displayLink.isOpen());
+    EXPECT_TRUE(displayLink.isRunning()) << "it keeps looking for the port";
     displayLink.paceStep();
     displayLink.paceStep();
+    displayLink.stop();
+}
+
+// The port is a symlink to a pseudo-terminal, as a USB serial adapter's
+// stable name is: the device goes away and comes back at the same path.
+class PortThatGoesAway : public ::testing::Test {
+protected:
+    pelarin::test::TempDir dir;
+    std::filesystem::path port = dir / "ttyDRYER";
+    std::unique_ptr<pelarin::test::PtyPair> pty;
+    DryerState state;
+    LinkState link;
+    NullHandover handover;
+    StatusRefresh refresh {state, handover};
+    RecordBuilder builder {state};
+    DisplayLink displayLink {link, refresh, builder};
+
+    void plugIn()
+    {
+        pty = std::make_unique<pelarin::test::PtyPair>();
+        std::filesystem::remove(port);
+        std::filesystem::create_symlink(pty->slavePath(), port);
+    }
+    void pull()
+    {
+        pty.reset();
+        std::filesystem::remove(port);
+    }
+    // Cycles until the panel writes to the pty; how many it took, or -1.
+    int cyclesUntilWritten(int limit)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            displayLink.runCycle();
+            if (!pty->readMaster(30ms).empty()) return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(PortThatGoesAway, AbsentAtStartIsOpenedOnceItAppears)
+{
+    EXPECT_FALSE(displayLink.openPortOnly(port.string()));
+    for (int i = 0; i < 3 * static_cast<int>(DisplayLink::kReopenCycles); ++i) displayLink.runCycle();  // nothing to open
+    plugIn();
+    const int cycles = cyclesUntilWritten(DisplayLink::kReopenCycles + 2);
+    EXPECT_GT(cycles, 0) << "found again within a few seconds";
+}
+
+TEST_F(PortThatGoesAway, AHungUpPortIsLetGoAndReopenedAtTheSamePath)
+{
+    plugIn();
+    ASSERT_TRUE(displayLink.openPortOnly(port.string()));
+    ASSERT_EQ(cyclesUntilWritten(1), 1);
+    pull();
+    for (int i = 0; i < 5; ++i) displayLink.runCycle();  // no device: nothing written, no busy loop
+    plugIn();
+    const int cycles = cyclesUntilWritten(DisplayLink::kReopenCycles + 2);
+    EXPECT_GT(cycles, 0) << "the same path, a new device behind it";
+
+    // Frames from the new device are taken as before.
+    pty->writeMaster(statusFrame(0x11));
+    std::this_thread::sleep_for(50ms);
+    link.lostCountdown = 0;
+    displayLink.runCycle();
+    EXPECT_FALSE(link.isLost());
 }
