@@ -2,6 +2,7 @@
 // network behind it, on a pseudo-terminal or a real serial device.
 
 #include "display_node.h"
+#include "line_noise.h"
 #include "extensions.h"
 #include "frame_splitter.h"
 #include "paced_writer.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
             DisplayNode(1).help(std::cout);
             makeDryerModel(none, scratch)->help(std::cout);
             makeLoaderNetwork(none)->help(std::cout);
+            LineNoise().help(std::cout);
             return 0;
         }
         if (!std::strcmp(argv[i], "--version")) {
@@ -146,7 +148,8 @@ int main(int argc, char** argv)
         node.setBehaviour(model.get());
     }
     auto loader = makeLoaderNetwork(options);
-    std::vector<ScenarioHandler*> handlers {&node, loader.get()};
+    LineNoise noise(options.seed);
+    std::vector<ScenarioHandler*> handlers {&node, loader.get(), &noise};
     if (model) handlers.insert(handlers.begin() + 1, model.get());
 
     std::cout << "dryer-sim: listening on " << lineName << (options.pacing ? "" : " (no pacing)") << std::endl;
@@ -162,7 +165,7 @@ int main(int argc, char** argv)
         const auto now = Clock::now();
         auto wait = writer.flush(line, now);
         const auto untilStep = std::chrono::duration_cast<std::chrono::milliseconds>(lastAdvance + kModelStep - now);
-        wait = std::max(std::chrono::milliseconds(0), std::min(wait, untilStep));
+        wait = std::max(std::chrono::milliseconds(0), std::min(std::min(wait, untilStep), noise.untilNext(now)));
 
         pollfd fds[2] {{line, POLLIN, 0}, {0, static_cast<short>(stdinOpen ? POLLIN : 0), 0}};
         poll(fds, 2, static_cast<int>(wait.count()));
@@ -173,11 +176,14 @@ int main(int argc, char** argv)
             if (n > 0) splitter.feed(buf, static_cast<std::size_t>(n));
         }
         while (auto frame = splitter.next()) {
-            std::optional<std::vector<std::uint8_t>> reply;
-            if (frame->kind == FrameKind::Panel) reply = node.answer(frame->bytes, Clock::now());
-            else reply = loader->answer(frame->bytes);
-            if (reply) writer.queue(*reply, Clock::now());
+            if (frame->kind == FrameKind::Panel) {
+                if (noise.losesIncoming()) continue;
+                if (auto reply = node.answer(frame->bytes, Clock::now())) noise.send(std::move(*reply), Clock::now());
+            } else if (auto reply = loader->answer(frame->bytes)) {
+                writer.queue(*reply, Clock::now());
+            }
         }
+        for (auto& bytes : noise.due(Clock::now())) writer.queue(bytes, Clock::now());
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             char buf[512];
             const ssize_t n = ::read(0, buf, sizeof buf);
