@@ -167,7 +167,8 @@ int main(int argc, char** argv)
         const auto untilStep = std::chrono::duration_cast<std::chrono::milliseconds>(lastAdvance + kModelStep - now);
         wait = std::max(std::chrono::milliseconds(0), std::min(std::min(wait, untilStep), noise.untilNext(now)));
 
-        pollfd fds[2] {{line, POLLIN, 0}, {0, static_cast<short>(stdinOpen ? POLLIN : 0), 0}};
+        // A closed standard input is left out: poll would report its hang-up for ever.
+        pollfd fds[2] {{line, POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}};
         poll(fds, 2, static_cast<int>(wait.count()));
 
         if (fds[0].revents & POLLIN) {
