@@ -39,6 +39,7 @@ void usage(std::ostream& out)
            "  --no-pacing     send at full speed instead of the 38400-baud line rate\n"
            "  --seed N        seed of the dryer model (default 1)\n"
            "  --plain         no dryer model: a frame image that only stores what is written\n"
+           "  --speed N       run the dryer model N times faster than real time (1 to 100; soak runs)\n"
            "  --nodes FILE    loader side: the node set, a line per node\n"
            "  --flash-dir DIR loader side: folder for flash image dumps\n"
            "  --help, --version\n\n"
@@ -64,6 +65,10 @@ bool parseOptions(int argc, char** argv, SimOptions& o)
         if (a == "--flash-dir" && value(o.flashDir)) continue;
         if (a == "--no-pacing") { o.pacing = false; continue; }
         if (a == "--plain") { o.dryerModel = false; continue; }
+        if (a == "--speed" && value(text) && parseNumber(text, 1, 100, n)) {
+            o.speed = static_cast<int>(n);
+            continue;
+        }
         if (a == "--seed" && value(text) && parseNumber(text, 0, 0xFFFFFFFFL, n)) {
             o.seed = static_cast<std::uint32_t>(n);
             continue;
@@ -214,7 +219,7 @@ int main(int argc, char** argv)
         }
         const auto after = Clock::now();
         while (after - lastAdvance >= kModelStep) {
-            node.advance(kModelStep);
+            for (int i = 0; i < options.speed; ++i) node.advance(kModelStep);
             lastAdvance += kModelStep;
         }
     }
