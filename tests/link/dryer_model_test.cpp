@@ -202,6 +202,19 @@ TEST_F(DryerModelTest, PhaseMovesABatchOnAtOnce)
     EXPECT_EQ(command("phase soak").rfind("error:", 0), 0u);
 }
 
+TEST_F(DryerModelTest, LoadStartsAndEndsAFill)
+{
+    EXPECT_EQ(command("load on"), "ok load on\n");
+    EXPECT_EQ(get(FieldId::LoadUnloadFlags) & 0x80, 0) << "loading";
+    EXPECT_EQ(get(FieldId::LoadTimer), get(FieldId::OutOfGrainPreset));
+    seconds(3);
+    EXPECT_EQ(get(FieldId::LoadTimer), get(FieldId::OutOfGrainPreset) - 3);
+    EXPECT_EQ(command("load off"), "ok load off\n");
+    EXPECT_EQ(get(FieldId::LoadUnloadFlags) & 0x80, 0x80);
+    command("mode batch");
+    EXPECT_EQ(command("load on").rfind("error:", 0), 0u);
+}
+
 TEST_F(DryerModelTest, ScenarioCommandsChangeTheFrame)
 {
     command("warn 2 7");
