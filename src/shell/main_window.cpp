@@ -107,7 +107,8 @@ void MainWindow::createWindows()
         else if (entry.id == WindowId::Warning) w = warning_ = new WarningWindow(this, entry.title, entry.outer, ctx_.state, ctx_.link);
         else if (entry.id == WindowId::DryerRightStatusBar)
             w = statusLine_ = new status::StatusLineWindow(this, entry.title, entry.outer, ctx_.state);
-        else if (entry.id == WindowId::CustomView) w = new status::PlenumPanelWindow(this, entry.title, entry.outer, ctx_.state);
+        else if (entry.id == WindowId::CustomView)
+            w = plenumPanel_ = new status::PlenumPanelWindow(this, entry.title, entry.outer, ctx_.state);
         else if (entry.id == WindowId::DryerPic)
             w = dryerPicture_ = new status::DryerPictureWindow(this, entry.title, entry.outer, ctx_.state);
         else w = new ui::PanelWindow(this, entry.title, entry.outer, {entry.caption, true, entry.background});

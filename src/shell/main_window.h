@@ -15,6 +15,7 @@
 
 namespace pelarin::status {
 class DryerPictureWindow;
+class PlenumPanelWindow;
 class StatusLineWindow;
 }
 
@@ -66,6 +67,7 @@ public:
     WarningWindow* warningWindow() const { return warning_; }
     status::StatusLineWindow* statusLine() const { return statusLine_; }
     status::DryerPictureWindow* dryerPicture() const { return dryerPicture_; }
+    status::PlenumPanelWindow* plenumPanel() const { return plenumPanel_; }
 
     // A command from a button or the main loop.
     void command(int id);
@@ -101,6 +103,7 @@ private:
     WarningWindow* warning_ = nullptr;
     status::StatusLineWindow* statusLine_ = nullptr;
     status::DryerPictureWindow* dryerPicture_ = nullptr;
+    status::PlenumPanelWindow* plenumPanel_ = nullptr;
     bool meterScreenFromKnob_ = false;  // the meter-roll speed screen reads and clears it
 };
 

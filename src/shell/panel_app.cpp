@@ -8,6 +8,7 @@
 #include "shell/qt_periodic_port.h"
 #include "shell/warning_window.h"
 #include "status/dryer_picture_window.h"
+#include "status/plenum_panel_window.h"
 #include "status/status_line_window.h"
 #include "ui/qt_handover.h"
 #include "warnings/shutdown_recorder.h"
@@ -115,6 +116,9 @@ void PanelApp::paceTick()
 {
     tasks_->paceTick();
     mainWindow_->refreshMiscFace();
+    // Values the refresh does not repaint the plenum panel for (the units,
+    // the dual-plenum mode) show within a tick; unchanged areas stay as painted.
+    mainWindow_->plenumPanel()->repaintChanged();
 }
 
 void PanelApp::secondTick() { tasks_->secondTick(); }

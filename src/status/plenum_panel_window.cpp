@@ -1,13 +1,9 @@
 #include "status/plenum_panel_window.h"
 
-#include "status/scene_painter.h"
-
-#include <QPainter>
-
 namespace pelarin::status {
 
 PlenumPanelWindow::PlenumPanelWindow(QWidget* surface, const QString& title, QRect outer, const link::DryerState& state)
-    : ui::PanelWindow(surface, title, outer, {true, true, Qt::black}), state_(state)
+    : LiveSceneWindow(surface, title, outer, {true, true, Qt::black}), state_(state)
 {
 }
 
@@ -18,12 +14,9 @@ Scene PlenumPanelWindow::currentScene() const
     return fitPlenumScene(plenumScene(readPlenumInputs(state_)), client()->width(), client()->height());
 }
 
-void PlenumPanelWindow::paintClient(QPainter& p, const QRect& dirty)
+void PlenumPanelWindow::painted(const Scene&)
 {
-    const PlenumInputs in = readPlenumInputs(state_);
-    p.fillRect(dirty, Qt::black);
-    paintScene(p, fitPlenumScene(plenumScene(in), client()->width(), client()->height()), dirty);
-    const QString summary = QString::fromStdString(plenumSummary(in));
+    const QString summary = QString::fromStdString(plenumSummary(readPlenumInputs(state_)));
     if (accessibleDescription() != summary) setAccessibleDescription(summary);
 }
 

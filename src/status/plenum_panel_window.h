@@ -2,19 +2,19 @@
 // CUSTOM_VIEW_WINDOW: the burner and plenum panel of the main screen.
 
 #include "link/dryer_state.h"
+#include "status/live_scene_window.h"
 #include "status/logic/plenum_panel.h"
-#include "ui/panel_window.h"
 
 namespace pelarin::status {
 
-class PlenumPanelWindow : public ui::PanelWindow {
+class PlenumPanelWindow : public LiveSceneWindow {
 public:
     PlenumPanelWindow(QWidget* surface, const QString& title, QRect outer, const link::DryerState& state);
 
-    // What the next paint draws, in client pixels.
-    Scene currentScene() const;
+    Scene currentScene() const override;
 
-    void paintClient(QPainter& painter, const QRect& dirty) override;
+protected:
+    void painted(const Scene& scene) override;
 
 private:
     const link::DryerState& state_;

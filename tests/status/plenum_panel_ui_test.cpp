@@ -126,3 +126,17 @@ TEST_F(PlenumScreen, MetricShowsDegreesCelsius)
     EXPECT_NE(scene.findText("100 \u00B0C "), nullptr);
     EXPECT_NE(scene.findText("93 \u00B0C "), nullptr);
 }
+
+TEST_F(PlenumScreen, AUnitsChangeShowsAtThePaceTickWithoutABurnerByteChanging)
+{
+    plenum(1, 212, 200, 0x07);
+    grab(WindowId::CustomView);
+    auto* w = static_cast<status::PlenumPanelWindow*>(window(WindowId::CustomView));
+    app->paceTick();
+    EXPECT_TRUE(w->lastChangedAreas().empty()) << "nothing changed, nothing repainted";
+    app->state().panel.metricUnits.store(1);
+    app->paceTick();
+    EXPECT_FALSE(w->lastChangedAreas().empty());
+    test::pump(10);
+    EXPECT_TRUE(w->accessibleDescription().contains("temperature 100\u00B0C")) << w->accessibleDescription().toStdString();
+}
