@@ -7,6 +7,9 @@
 #include "shell/logic/misc_decision.h"
 #include "shell/view_selection_window.h"
 #include "shell/warning_window.h"
+#include "status/dryer_picture_window.h"
+#include "status/plenum_panel_window.h"
+#include "status/status_line_window.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
@@ -102,6 +105,12 @@ void MainWindow::createWindows()
         ui::PanelWindow* w = nullptr;
         if (entry.id == WindowId::ViewSelection) w = new ViewSelectionWindow(this, entry.title, entry.outer);
         else if (entry.id == WindowId::Warning) w = warning_ = new WarningWindow(this, entry.title, entry.outer, ctx_.state, ctx_.link);
+        else if (entry.id == WindowId::DryerRightStatusBar)
+            w = statusLine_ = new status::StatusLineWindow(this, entry.title, entry.outer, ctx_.state);
+        else if (entry.id == WindowId::CustomView)
+            w = plenumPanel_ = new status::PlenumPanelWindow(this, entry.title, entry.outer, ctx_.state);
+        else if (entry.id == WindowId::DryerPic)
+            w = dryerPicture_ = new status::DryerPictureWindow(this, entry.title, entry.outer, ctx_.state);
         else w = new ui::PanelWindow(this, entry.title, entry.outer, {entry.caption, true, entry.background});
         w->hide();
         registry_.add(entry.id, w);

@@ -13,6 +13,12 @@
 #include <array>
 #include <functional>
 
+namespace pelarin::status {
+class DryerPictureWindow;
+class PlenumPanelWindow;
+class StatusLineWindow;
+}
+
 namespace pelarin::shell {
 
 class ViewSelectionWindow;
@@ -59,6 +65,9 @@ public:
     ui::PanelWindow* window(link::WindowId id) const { return registry_.get(id); }
     ui::PictureButton* mainButton(int command) const;
     WarningWindow* warningWindow() const { return warning_; }
+    status::StatusLineWindow* statusLine() const { return statusLine_; }
+    status::DryerPictureWindow* dryerPicture() const { return dryerPicture_; }
+    status::PlenumPanelWindow* plenumPanel() const { return plenumPanel_; }
 
     // A command from a button or the main loop.
     void command(int id);
@@ -92,6 +101,9 @@ private:
     ui::WindowRegistry registry_;
     std::array<ui::PictureButton*, 5> buttons_ {};
     WarningWindow* warning_ = nullptr;
+    status::StatusLineWindow* statusLine_ = nullptr;
+    status::DryerPictureWindow* dryerPicture_ = nullptr;
+    status::PlenumPanelWindow* plenumPanel_ = nullptr;
     bool meterScreenFromKnob_ = false;  // the meter-roll speed screen reads and clears it
 };
 

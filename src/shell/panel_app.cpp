@@ -7,6 +7,9 @@
 #include "shell/main_window.h"
 #include "shell/qt_periodic_port.h"
 #include "shell/warning_window.h"
+#include "status/dryer_picture_window.h"
+#include "status/plenum_panel_window.h"
+#include "status/status_line_window.h"
 #include "ui/qt_handover.h"
 #include "warnings/shutdown_recorder.h"
 
@@ -61,6 +64,11 @@ bool PanelApp::start(bool openLink, bool startTimers)
     tasks_->setLogHooks({[this](const platform::LocalTime& now) { logStep(now); }, {}});
     main->warningWindow()->setBlinkSources([this] { return (tasks_->warningBlinkOn() & 0x01) != 0; },
                                            [this] { return tasks_->takeAnimationFlag(); });
+    main->statusLine()->setBlinkSource([this] { return (tasks_->warningBlinkOn() & 0x01) != 0; });
+    main->dryerPicture()->setAnimationSource([this] {
+        const PeriodicTasks::Animation& a = tasks_->animation();
+        return status::PictureAnimation {a.fan, a.loadAuger, a.unloadAuger, a.unloadAugerSlow, a.meterUp, a.meterDown};
+    });
 
     // A port that cannot be opened is no start-up error: the panel runs on
     // and shows the lost connection.
@@ -108,6 +116,9 @@ void PanelApp::paceTick()
 {
     tasks_->paceTick();
     mainWindow_->refreshMiscFace();
+    // Values the refresh does not repaint the plenum panel for (the units,
+    // the dual-plenum mode) show within a tick; unchanged areas stay as painted.
+    mainWindow_->plenumPanel()->repaintChanged();
 }
 
 void PanelApp::secondTick() { tasks_->secondTick(); }

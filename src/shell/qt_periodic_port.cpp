@@ -1,6 +1,7 @@
 #include "shell/qt_periodic_port.h"
 
 #include "shell/warning_window.h"
+#include "status/dryer_picture_window.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 #include "ui/post.h"
@@ -85,6 +86,11 @@ void QtPeriodicPort::setButtonVisible(link::WindowId menu, int id, bool visible)
 {
     const ui::PanelWindow* w = main_.window(menu);
     if (QWidget* b = w ? ui::findControl(w, id) : nullptr) b->setVisible(visible);
+}
+
+void QtPeriodicPort::repaintDryerPicture()
+{
+    if (auto* picture = main_.dryerPicture()) picture->repaintChanged();
 }
 
 }  // namespace pelarin::shell

@@ -19,6 +19,8 @@ public:
     int heldButtonOf(link::WindowId screen, std::span<const int> ids) const override;
     void sendCommand(link::WindowId screen, int id) override;
     void setButtonVisible(link::WindowId menu, int id, bool visible) override;
+    // Only what moved or changed on the picture.
+    void repaintDryerPicture() override;
 
 private:
     MainWindow& main_;

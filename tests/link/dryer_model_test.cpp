@@ -136,7 +136,7 @@ TEST_F(DryerModelTest, StopCoolsDownThenStartLightsTheBurnersOneAfterAnother)
     EXPECT_EQ(command("stop"), "ok cooling down\n");
     seconds(1);
     EXPECT_EQ(get(FieldId::DryerModeFlags) & 0x42, 0x02);
-    EXPECT_EQ(get(FieldId::DryerRunState), 3);
+    EXPECT_EQ(get(FieldId::DryerRunState) & 0x03, 1) << "the panel reads 1 as cooling down";
     EXPECT_EQ(get(FieldId::BurnerState1), 0x01);  // fan on, burner out
     EXPECT_EQ(get(FieldId::LoadUnloadFlags2) & 0x01, 0);
     const auto before = get(FieldId::CoolDown);
@@ -184,6 +184,35 @@ TEST_F(DryerModelTest, BatchPhasesRunTheirTimersAndCountTheBatch)
     EXPECT_FALSE(heatedInCool);
     EXPECT_FALSE(unloadedOutsideUnload);
     EXPECT_EQ(get(FieldId::BatchCount), 1);
+}
+
+TEST_F(DryerModelTest, PhaseMovesABatchOnAtOnce)
+{
+    using Phase = DryerModel::BatchPhase;
+    EXPECT_EQ(command("phase dry").rfind("error:", 0), 0u) << "continuous flow has no phases";
+    command("mode batch");
+    EXPECT_EQ(command("phase dry"), "ok phase dry\n");
+    seconds(2);
+    EXPECT_EQ(model.batchPhase(), Phase::Dry);
+    EXPECT_EQ(get(FieldId::LoadUnloadFlags) & 0x80, 0x80) << "not loading";
+    EXPECT_EQ(get(FieldId::DryTimer), get(FieldId::DryTimerPreset) - 2);
+    command("phase unload");
+    seconds(1);
+    EXPECT_TRUE(model.unloading());
+    EXPECT_EQ(command("phase soak").rfind("error:", 0), 0u);
+}
+
+TEST_F(DryerModelTest, LoadStartsAndEndsAFill)
+{
+    EXPECT_EQ(command("load on"), "ok load on\n");
+    EXPECT_EQ(get(FieldId::LoadUnloadFlags) & 0x80, 0) << "loading";
+    EXPECT_EQ(get(FieldId::LoadTimer), get(FieldId::OutOfGrainPreset));
+    seconds(3);
+    EXPECT_EQ(get(FieldId::LoadTimer), get(FieldId::OutOfGrainPreset) - 3);
+    EXPECT_EQ(command("load off"), "ok load off\n");
+    EXPECT_EQ(get(FieldId::LoadUnloadFlags) & 0x80, 0x80);
+    command("mode batch");
+    EXPECT_EQ(command("load on").rfind("error:", 0), 0u);
 }
 
 TEST_F(DryerModelTest, ScenarioCommandsChangeTheFrame)

@@ -26,6 +26,10 @@ constexpr std::uint8_t kMeterRunBit = 0x08;    // MotorFlags
 constexpr std::uint8_t kNotLoadingBit = 0x80;  // LoadUnloadFlags (with bit 5 always set)
 constexpr std::uint8_t kUnloadingBit = 0x40;   // LoadUnloadFlags
 constexpr std::uint8_t kResetCounterBit = 0x08;  // MeterCommandBits
+// DryerRunState, bits 0 and 1: the panel reads 1 as cooling down.
+constexpr int kRunStateStopped = 0;
+constexpr int kRunStateCoolingDown = 1;
+constexpr int kRunStateRunning = 2;
 
 // Relaxes `value` towards `target` over `seconds` with time constant `tau`.
 double follow(double value, double target, double seconds, double tau)
@@ -84,7 +88,7 @@ DryerModel::DryerModel(std::uint32_t seed, FrameImage& image) : image_(image), r
     put(FieldId::McBracketSettings, 0x05030201);
     put(FieldId::McSettingsFlags, 50);
     put(FieldId::ViewAndSelectFlags, 0x20);
-    put(FieldId::DryerRunState, 1);
+    put(FieldId::DryerRunState, kRunStateRunning);
     put(FieldId::DataLogEnable, 1);
     put(FieldId::McAutoMinutes, 30);
     put(FieldId::LoadUnloadFlags, 0x20 | kNotLoadingBit);
@@ -234,7 +238,7 @@ void DryerModel::everySecond()
         coolingDown_ = false;
         for (Burner& b : burners_) b.fanOn = false;
         setBits(FieldId::DryerModeFlags, kCoolDownBit, false);
-        put(FieldId::DryerRunState, 0);
+        put(FieldId::DryerRunState, kRunStateStopped);
     }
     if (get(FieldId::McAutoMinutes) > 0 && running_ && ++learningSeconds_ >= 60) {
         learningSeconds_ = 0;
@@ -323,7 +327,7 @@ void DryerModel::start()
     for (Burner& b : burners_) b.fanOn = false;
     setBits(FieldId::DryerModeFlags, kStartedBit, true);
     setBits(FieldId::DryerModeFlags, kCoolDownBit, false);
-    put(FieldId::DryerRunState, 1);
+    put(FieldId::DryerRunState, kRunStateRunning);
     put(FieldId::CoolDown, 0);
     put(FieldId::McAutoMinutes, 30);
     loadIdleSeconds_ = 10;
@@ -340,7 +344,7 @@ void DryerModel::stop()
     for (Burner& b : burners_) b.purgeSeconds = b.igniteSeconds = 0;
     setBits(FieldId::DryerModeFlags, kStartedBit, false);
     setBits(FieldId::DryerModeFlags, kCoolDownBit, true);
-    put(FieldId::DryerRunState, 3);
+    put(FieldId::DryerRunState, kRunStateCoolingDown);
     put(FieldId::CoolDown, get(FieldId::CoolDownPreset));
 }
 

@@ -112,6 +112,40 @@ bool DryerModel::scenario(const Words& w, std::ostream& out)
         else out << "ok unload " << ((unloadSwitch_ = on) ? "on" : "off") << "\n";
         return true;
     }
+    if (w[0] == "load") {
+        if (!onOff(w, on) || get(FieldId::DryingMode) == 1 || !running_) {
+            out << "error: load on|off (continuous flow, running)\n";
+            return true;
+        }
+        if (on) {
+            loadRunSeconds_ = 40 + static_cast<int>(random_() % 110);
+            put(FieldId::LoadTimer, get(FieldId::OutOfGrainPreset));
+        } else {
+            loadRunSeconds_ = 0;
+            loadIdleSeconds_ = 90 + static_cast<int>(random_() % 150);
+        }
+        writeOutputs();
+        out << "ok load " << w[1] << "\n";
+        return true;
+    }
+    if (w[0] == "phase") {
+        static constexpr std::pair<const char*, BatchPhase> kPhases[] {{"fill", BatchPhase::Fill},
+                                                                      {"dry", BatchPhase::Dry},
+                                                                      {"loheat", BatchPhase::LoHeat},
+                                                                      {"cool", BatchPhase::Cool},
+                                                                      {"unload", BatchPhase::Unload}};
+        const auto* phase = std::find_if(std::begin(kPhases), std::end(kPhases),
+                                         [&](const auto& p) { return w.size() == 2 && w[1] == p.first; });
+        if (phase == std::end(kPhases) || get(FieldId::DryingMode) != 1) {
+            out << "error: phase fill|dry|loheat|cool|unload (batch drying only)\n";
+            return true;
+        }
+        lastDryingMode_ = 1;
+        enterPhase(phase->second);
+        if (phase->second != BatchPhase::Fill) loadRunSeconds_ = 0;
+        out << "ok phase " << w[1] << "\n";
+        return true;
+    }
     if (w[0] == "mode") {
         if (w.size() != 2 || (w[1] != "batch" && w[1] != "continuous")) {
             out << "error: mode batch|continuous\n";
@@ -205,6 +239,8 @@ void DryerModel::help(std::ostream& out) const
            "  start | stop              start the dryer, or stop it into the cool-down\n"
            "  unload on|off             the unload switch (continuous flow)\n"
            "  mode batch|continuous     the drying mode\n"
+           "  phase fill|dry|loheat|cool|unload   move a batch on to that phase, its timer reloaded\n"
+           "  load on|off               start a fill of the wet bin now, or end it (continuous flow)\n"
            "  knob [HIGH MED LOW]       work the metering-roll knob (toggles bit 7 of byte 159),\n"
            "                            optionally leaving new working speeds in percent\n"
            "  defaults on|off           the RESET DEFAULTS dipswitch\n"

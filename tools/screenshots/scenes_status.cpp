@@ -1,9 +1,176 @@
-// Scenes of the status screens.
+// Scenes of the status screens: the main screen of dryers a customer would
+// recognise, each in a typical moment of its work.
 
+#include "link/field_table.h"
 #include "scenes.h"
+#include "shell/main_window.h"
+#include "shell/panel_app.h"
+
+#include <initializer_list>
+#include <utility>
 
 namespace pelarin::screenshots {
 
-void addStatusScenes(SceneTable&) {}
+namespace {
+
+using link::FieldId;
+using link::plenumField;
+
+void set(shell::PanelApp& app, std::initializer_list<std::pair<FieldId, std::int64_t>> fields)
+{
+    for (const auto& [field, value] : fields) link::writeField(app.state().shadow, field, value);
+}
+
+struct Burner {
+    int temperature;
+    int setpoint;
+    std::uint8_t state;   // bit 0 fan, bit 1 firing, bit 2 high fire
+    std::uint8_t sensor;  // bit 0 fan shown running, bit 1 burner shown lit
+};
+
+void burners(shell::PanelApp& app, std::initializer_list<Burner> list)
+{
+    int n = 1;
+    for (const Burner& b : list) {
+        set(app, {{plenumField(FieldId::PlenumTemp1, n), b.temperature},
+                  {plenumField(FieldId::PlenumSetpoint1, n), b.setpoint},
+                  {plenumField(FieldId::BurnerState1, n), b.state},
+                  {plenumField(FieldId::BurnerSensor1, n), b.sensor}});
+        ++n;
+    }
+}
+
+constexpr std::uint8_t kHighFire = 0x07;
+constexpr std::uint8_t kLowFire = 0x03;
+constexpr std::uint8_t kLit = 0x03;
+
+// Moisture, grain and metering values of a dryer at work.
+void working(shell::PanelApp& app)
+{
+    set(app, {{FieldId::DryerModeFlags, 0xC0},  // started, automatic
+              {FieldId::MoistureIn, 221},
+              {FieldId::MoistureOut, 154},
+              {FieldId::MoistureSetpoint, 155},
+              {FieldId::MoistureOutTemp, 1032},
+              {FieldId::GrainTempA, 98},
+              {FieldId::GrainTempB, 96},
+              {FieldId::GrainTempC, 101},
+              {FieldId::GrainTempSetpoint, 110},
+              {FieldId::UpperSetpoint, 220},
+              {FieldId::LowerSetpoint, 180},
+              {FieldId::MeterRollRpm, 784},
+              {FieldId::BushelsPerHour, 1180},
+              {FieldId::TotalBushels, 123456LL * 3600},
+              {FieldId::MeterRollSpeedPercent, 52},
+              {FieldId::MeterRollSpeedTenths, 5},
+              {FieldId::MeterSpeedMode, 1},
+              {FieldId::SamplerSettings, 0x80},
+              {FieldId::SamplerState, 0x02},
+              {FieldId::LoadUnloadFlags, 0xE0},  // not loading, unloading
+              {FieldId::LoadUnloadFlags2, 0x01},
+              {FieldId::MotorFlags, 0x08},       // metering rolls turning
+              {FieldId::DryerTypeFlags, 0x80}});
+}
+
+QImage continuousFlow(const std::filesystem::path& data)
+{
+    return panelScene(data, [](shell::PanelApp& app) {
+        working(app);
+        set(app, {{FieldId::NumFanHeaters, 1},
+                  {FieldId::UnloadMode, 0x83},  // VARIABLE, automatic
+                  {FieldId::UnloadAutoManual, 3}});
+        burners(app, {{201, 200, kHighFire, kLit}, {186, 190, kLowFire, kLit}});
+        app.mainWindow()->applyView();
+        settle(app, 5);
+    });
+}
+
+QImage batch(const std::filesystem::path& data)
+{
+    return panelScene(data, [](shell::PanelApp& app) {
+        working(app);
+        set(app, {{FieldId::DryingMode, 1},
+                  {FieldId::DryingCriteriaFlags, 0x30},  // TIME and TEMP criteria
+                  {FieldId::NumFanHeaters, 0},
+                  {FieldId::UnloadMode, 0x81},
+                  {FieldId::BatchCount, 27},
+                  {FieldId::MoistureTrend247, 218},
+                  {FieldId::MoistureTrend249, 151},
+                  {FieldId::LoadUnloadFlags, 0xA0},  // drying: neither loading nor unloading
+                  {FieldId::LoadUnloadFlags2, 0},
+                  {FieldId::MotorFlags, 0}});
+        burners(app, {{178, 180, kHighFire, kLit}});
+        app.mainWindow()->applyView();
+        settle(app, 4);
+    });
+}
+
+QImage twoModuleTower(const std::filesystem::path& data)
+{
+    return panelScene(data, [](shell::PanelApp& app) {
+        working(app);
+        set(app, {{FieldId::NumModules, 1},
+                  {FieldId::NumFanHeaters, 3},
+                  {FieldId::UnloadMode, 0x84},  // 5 SPEED, automatic
+                  {FieldId::CenterAdjustMode, 0x80},
+                  {FieldId::UnloadSpeedStep, 3},
+                  {FieldId::LoadUnloadFlags, 0x60},  // loading while unloading
+                  {FieldId::LoadStatusFlags, 0x01},
+                  {FieldId::LoadTimer, 6 * 60 + 40},
+                  {FieldId::OutOfGrainPreset, 15 * 60}});
+        burners(app, {{214, 210, kHighFire, kLit},
+                      {206, 210, kLowFire, kLit},
+                      {199, 200, kLowFire, kLit},
+                      {201, 200, kHighFire, kLit}});
+        app.mainWindow()->applyView();
+        settle(app, 6);
+    });
+}
+
+QImage threeModuleTower(const std::filesystem::path& data)
+{
+    return panelScene(data, [](shell::PanelApp& app) {
+        working(app);
+        set(app, {{FieldId::NumModules, 2},
+                  {FieldId::NumFanHeaters, 4},
+                  {FieldId::UnloadMode, 0x81},  // TEMP, automatic
+                  {FieldId::CenterAdjustMode, 0x08},
+                  {FieldId::GrainTempSelect, 1}});
+        burners(app, {{221, 220, kHighFire, kLit},
+                      {219, 220, kLowFire, kLit},
+                      {200, 200, kLowFire, kLit},
+                      {203, 200, kHighFire, kLit},
+                      {181, 180, kLowFire, kLit},
+                      {176, 180, 0x01, 0x01}});
+        app.mainWindow()->applyView();
+        settle(app, 5);
+    });
+}
+
+QImage binDryer(const std::filesystem::path& data)
+{
+    return panelScene(data, [](shell::PanelApp& app) {
+        working(app);
+        set(app, {{FieldId::DryerTypeFlags, 0x20},  // bin dryer, single plenum
+                  {FieldId::NumFanHeaters, 0},
+                  {FieldId::UnloadMode, 0x81},
+                  {FieldId::MeterRollRpm, 1275},
+                  {FieldId::DryerPicBytes168, 0x0408}});
+        burners(app, {{141, 140, kHighFire, kLit}});
+        app.mainWindow()->applyView();
+        settle(app, 5);
+    });
+}
+
+}  // namespace
+
+void addStatusScenes(SceneTable& scenes)
+{
+    scenes["status-continuous-flow"] = continuousFlow;
+    scenes["status-batch"] = batch;
+    scenes["status-two-module-tower"] = twoModuleTower;
+    scenes["status-three-module-tower"] = threeModuleTower;
+    scenes["status-bin-dryer"] = binDryer;
+}
 
 }  // namespace pelarin::screenshots

@@ -208,7 +208,7 @@ void PeriodicTasks::animate()
             animation_.meterDown = stepUp(animation_.meterDown, 2);
         }
     }
-    port_.invalidate(WindowId::DryerPic, std::nullopt, true);
+    port_.repaintDryerPicture();
 }
 
 void PeriodicTasks::autoRepeat()

@@ -39,6 +39,9 @@ public:
     virtual void sendCommand(link::WindowId screen, int id) = 0;
     // Shows or hides a setup-menu button by control id.
     virtual void setButtonVisible(link::WindowId menu, int id, bool visible) = 0;
+    // The dryer picture after an animation step: the whole of it, unless the
+    // screens know better what moved.
+    virtual void repaintDryerPicture() { invalidate(link::WindowId::DryerPic, std::nullopt, true); }
 };
 
 // Steps that belong to the data logs and the status chart.
