@@ -17,16 +17,17 @@ namespace pelarin::logging {
 inline constexpr int kGraphPlotLeft = 5;
 inline constexpr int kGraphPlotBottom = 184;
 
-// The plot between the frame's grey bands: traces are clipped to it, since a
-// scale whose step grew by a truncated quarter can leave the largest values
-// above the top grid line. Left, top, right, bottom; right and bottom outside.
+// The plot, from the top grid line (y 4) to the bottom one (y 184): traces
+// are clipped to it, since a scale whose step grew by a truncated quarter can
+// leave the largest values above the top grid line. Left, top, right,
+// bottom; right and bottom outside.
 struct GraphPlotArea {
     int left;
     int top;
     int right;
     int bottom;
 };
-inline constexpr GraphPlotArea kGraphPlotArea {5, 3, 365, 190};
+inline constexpr GraphPlotArea kGraphPlotArea {5, 4, 365, 185};
 
 struct GraphPoint {
     int x = 0;

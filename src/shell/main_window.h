@@ -3,6 +3,7 @@
 // screens, the five main buttons, and the commands that move between them.
 
 #include "link/dryer_state.h"
+#include "logging/ui/logging_context.h"
 #include "platform/ce_paths.h"
 #include "platform/registry_store.h"
 #include "shell/logic/display_settings.h"
@@ -12,6 +13,11 @@
 
 #include <array>
 #include <functional>
+
+namespace pelarin::logging {
+class GraphWindow;
+class StatusChartWindow;
+}
 
 namespace pelarin::shell {
 
@@ -49,6 +55,8 @@ struct MainWindowContext {
     const platform::CePaths& paths;
     std::string fileManager;  // opens the manuals folder
     DisplaySettings& settings;
+    logging::LogSampler& logSampler;
+    platform::Clock clock;
 };
 
 class MainWindow : public ui::PanelSurface {
@@ -59,7 +67,12 @@ public:
     ui::PanelWindow* window(link::WindowId id) const { return registry_.get(id); }
     ui::PictureButton* mainButton(int command) const;
     WarningWindow* warningWindow() const { return warning_; }
+    logging::StatusChartWindow* statusChart() const { return chart_; }
+    logging::GraphWindow* graph() const { return graph_; }
 
+    // "DAY DATA LOGGER SETUP - 19" over `owner`, modally (the size warning
+    // and the extended setup menu open it here).
+    void openDayLoggerSetup(QWidget* owner);
     // A command from a button or the main loop.
     void command(int id);
     void applyView();
@@ -87,11 +100,14 @@ private:
     bool askLearningPeriod();
     void showDefaultsWarning();
     void setShown(link::WindowId id, bool shown);
+    logging::LoggingContext loggingContext() const;
 
     MainWindowContext ctx_;
     ui::WindowRegistry registry_;
     std::array<ui::PictureButton*, 5> buttons_ {};
     WarningWindow* warning_ = nullptr;
+    logging::StatusChartWindow* chart_ = nullptr;
+    logging::GraphWindow* graph_ = nullptr;
     bool meterScreenFromKnob_ = false;  // the meter-roll speed screen reads and clears it
 };
 
