@@ -153,7 +153,9 @@ void StatusChartWindow::paintClient(QPainter& p, const QRect&)
 
     const bool loggingOn = (link::readField(ctx_.state.shadow, link::FieldId::DataLogEnable) & 0x01) != 0;
     const ChartCorner corner = chartCorner(loggingOn, isUnloading(ctx_.state.shadow), ctx_.sampler.state().dayLogUsedPercent);
-    p.setFont(ui::fontByHeight(12, 300));
+    // Weight 300 asks for a light face; the panel had none and drew its normal
+    // one, which the thin light face here would make hard to read at 12 pixels.
+    p.setFont(ui::fontByHeight(12, 400));
     p.setPen(ui::colorref(corner.on ? rgb(0, 0, 255) : rgb(150, 0, 0)));
     p.drawText(box(kCornerLeft, 1, kCornerRight, 16), Qt::AlignCenter, QString::fromStdString(corner.state));
     p.drawText(box(kCornerLeft, 16, kCornerRight, 31), Qt::AlignCenter, QString::fromStdString(corner.used));
