@@ -74,7 +74,7 @@ void writeRecords(const fs::path& file, int count, int spacingSeconds)
 void plantNight(shell::PanelApp& app, const fs::path& disk)
 {
     writeRecords(disk / "GraphDataLog" / "GRAPH_DATA_LOG_24HR26_10_14_19_00_00.DAT", 11 * 360, 10);
-    writeRecords(disk / "ShortTermDataLog" / "DATA_LOG_24HR26_10_14_19_00_00.DAT", 20, 601 * 3);
+    writeRecords(disk / "ShortTermDataLog" / "DATA_LOG_24HR26_10_14_19_00_00.DAT", 20, 601);
     runningDryer(app);
     auto& s = app.state().shadow;
     link::writeField(s, FieldId::DataLogEnable, 1);
