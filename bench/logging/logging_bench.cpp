@@ -4,6 +4,7 @@
 
 #include "logging/graph_data.h"
 #include "logging/graph_log.h"
+#include "logging/log_file.h"
 #include "logging/short_log.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +52,22 @@ void GraphPaintRead(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(graph.refresh(disk.paths, scale));
 }
 BENCHMARK(GraphPaintRead)->Arg(0)->Arg(3);
+
+// A whole day of the log, the most the graph ever reaches back over, read
+// through the graph's reader: from a full file and the newer one being filled.
+void GraphRead24Hours(benchmark::State& state)
+{
+    BenchDisk disk;
+    disk.makeFile("GraphDataLog", "GRAPH_DATA_LOG_24HR07_03_14_10_00_00.DAT", logging::kGraphFileFull);
+    disk.makeFile("GraphDataLog", "GRAPH_DATA_LOG_24HR07_03_15_10_00_00.DAT", 3 * logging::kGraphHourBytes);
+    std::vector<std::uint8_t> window(logging::kGraphFileFull);
+    for (auto _ : state) {
+        const auto files = logging::GraphLogScan(disk.paths);
+        benchmark::DoNotOptimize(logging::readSequenceTail(files, 0, window));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(window.size()));
+}
+BENCHMARK(GraphRead24Hours)->Unit(benchmark::kMicrosecond);
 
 void ChartRead(benchmark::State& state)
 {

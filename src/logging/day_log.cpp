@@ -52,33 +52,31 @@ int DayLogRefreshUsedPercent(const platform::CePaths& paths)
 bool DayLogDelete(const platform::CePaths& paths)
 {
     const auto file = paths.map(kDayLogFile);
+    if (!file) return false;
     std::error_code ec;
-    return file && fs::remove(*file, ec);
+    fs::remove(*file, ec);
+    return !ec && !fs::exists(*file, ec);
 }
 
-// Copies the whole records of `source` into the new file `target`; never
-// replaces an existing file and leaves no partial copy behind.
-static bool copyNew(const fs::path& source, const fs::path& target)
-{
-    const auto log = LogFile::openForReading(source);
-    const auto size = log.size();
-    if (!size) return false;
-    const std::uint64_t whole = *size - *size % DayLogRecord::kSize;
-    auto out = LogFile::createNew(target);
-    if (!out.isOpen()) return false;
+std::string dayLogCopyName(const platform::LocalTime& now) { return timestampedName(kUsbCopyPrefix, now); }
 
+// Writes the first `length` bytes of `source` into `out` and makes them durable.
+static bool copyInto(const LogFile& source, LogFile& out, std::uint64_t length)
+{
     std::array<std::uint8_t, 64 * 1024> chunk {};
-    bool ok = true;
-    for (std::uint64_t done = 0; ok && done < whole;) {
-        const auto length = std::min<std::uint64_t>(chunk.size(), whole - done);
-        const auto part = std::span(chunk).first(static_cast<std::size_t>(length));
-        ok = log.readAt(done, part) && out.writeAt(done, part);
-        done += part.size();
+    for (std::uint64_t done = 0; done < length;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length - done));
+        const auto part = std::span(chunk).first(n);
+        if (!source.readAt(done, part) || !out.writeAt(done, part)) return false;
+        done += n;
     }
-    if (ok && out.sync()) return true;
+    return out.sync();
+}
+
+static bool holdsExactly(const fs::path& source, const fs::path& copy, std::uint64_t length)
+{
     std::error_code ec;
-    fs::remove(target, ec);
-    return false;
+    return fs::file_size(copy, ec) == length && !ec && sameLeadingBytes(source, copy, length);
 }
 
 DayLogCopy DayLogCopyToUsb(const platform::CePaths& paths, const platform::LocalTime& now)
@@ -88,12 +86,42 @@ DayLogCopy DayLogCopyToUsb(const platform::CePaths& paths, const platform::Local
         copy.result = UsbCopyResult::NoDrive;
         return copy;
     }
-    copy.shortName = timestampedName(kUsbCopyPrefix, now);
+    copy.shortName = dayLogCopyName(now);
     const auto source = paths.map(kDayLogFile);
     const auto target = paths.map(std::string(kUsbFolder) + copy.shortName);
-    const bool copied = source && target && copyNew(*source, *target);
-    copy.result = copied ? UsbCopyResult::Copied : UsbCopyResult::Failed;
+    if (!source || !target) return copy;
+    copy.target = *target;
+
+    const auto log = LogFile::openForReading(*source);
+    const auto size = log.size();
+    if (!size) return copy;
+    copy.sourceSize = *size;
+    copy.copiedBytes = *size - *size % DayLogRecord::kSize;  // a torn tail is no record
+
+    bool written = false;
+    {
+        auto out = LogFile::createNew(*target);
+        if (!out.isOpen()) return copy;  // a file of that name is there already: left alone
+        written = copyInto(log, out, copy.copiedBytes);
+    }
+    if (written && holdsExactly(*source, *target, copy.copiedBytes)) {
+        copy.result = UsbCopyResult::Copied;
+        return copy;
+    }
+    std::error_code ec;
+    fs::remove(*target, ec);
     return copy;
+}
+
+DeleteAfterCopy DayLogDeleteAfterCopy(const platform::CePaths& paths, const DayLogCopy& copy)
+{
+    const auto source = paths.map(kDayLogFile);
+    if (!source || copy.result != UsbCopyResult::Copied) return DeleteAfterCopy::CopyUnreadable;
+    std::error_code ec;
+    const auto size = fs::file_size(*source, ec);
+    if (ec || size != copy.sourceSize) return DeleteAfterCopy::LogChanged;
+    if (!holdsExactly(*source, copy.target, copy.copiedBytes)) return DeleteAfterCopy::CopyUnreadable;
+    return DayLogDelete(paths) ? DeleteAfterCopy::Deleted : DeleteAfterCopy::DeleteFailed;
 }
 
 }  // namespace pelarin::logging

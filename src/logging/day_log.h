@@ -8,6 +8,7 @@
 #include "platform/local_time.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -39,17 +40,38 @@ DayLogResult DayLogAppend(const platform::CePaths& paths, const DayLogRecord& re
 // 100 when it cannot be opened.
 int DayLogRefreshUsedPercent(const platform::CePaths& paths);
 
+// Deletes the long-term file; true when no file is left (also when there
+// was none).
 bool DayLogDelete(const platform::CePaths& paths);
 
 enum class UsbCopyResult { NoDrive, Failed, Copied };
 
 struct DayLogCopy {
     UsbCopyResult result = UsbCopyResult::Failed;
-    std::string shortName;  // "LongTermDataLog" + date + time + ".DAT"
+    std::string shortName;             // "LongTermDataLog" + date + time + ".DAT"
+    std::filesystem::path target;      // the copy on the drive
+    std::uint64_t sourceSize = 0;      // the long-term file's size when it was copied
+    std::uint64_t copiedBytes = 0;     // its whole records, all copied
 };
 
-// Copies the long-term file to `\Hard Disk2\` under a name made from `now`;
-// fails when that file exists already.
+// "LongTermDataLog" + the date "yy'_'MM'_'dd'_'" + the time "HH'_'mm'_'ss" + ".DAT".
+std::string dayLogCopyName(const platform::LocalTime& now);
+
+// Copies the whole records of the long-term file to `\Hard Disk2\` under
+// dayLogCopyName(now), never over an existing file, and reads the copy back
+// from the drive: Copied only when it is byte for byte the log. A failed copy
+// leaves nothing behind.
 DayLogCopy DayLogCopyToUsb(const platform::CePaths& paths, const platform::LocalTime& now);
+
+enum class DeleteAfterCopy {
+    Deleted,
+    LogChanged,      // records came after the copy: they would be lost
+    CopyUnreadable,  // the copy on the drive is gone or no longer the log
+    DeleteFailed,
+};
+
+// Deletes the long-term file after `copy`, but only while the file is still
+// exactly what the drive holds.
+DeleteAfterCopy DayLogDeleteAfterCopy(const platform::CePaths& paths, const DayLogCopy& copy);
 
 }  // namespace pelarin::logging

@@ -29,10 +29,12 @@ bool GraphData::refresh(const platform::CePaths& paths, int graphScale)
     const auto span = graphWindowSpan(total, graphScale, scrollHours_);
     std::fill(buffer_.begin(), buffer_.end(), 0);
     const auto dest = std::span(buffer_).subspan(window - span.length, span.length);
-    if (span.length > 0 && (!readable || readSequenceTail(files, span.fromEnd, dest) != SequenceRead::Complete))
-        return false;
+    const bool complete =
+        span.length == 0 || (readable && readSequenceTail(files, span.fromEnd, dest) == SequenceRead::Complete);
+    // Traces, scales and times always come from the same bytes: what could not
+    // be read counts as zero records, as a missing log does.
     compute(graphScale, window);
-    return true;
+    return complete;
 }
 
 void GraphData::compute(int graphScale, std::uint64_t windowBytes)

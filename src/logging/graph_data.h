@@ -17,6 +17,18 @@ namespace pelarin::logging {
 inline constexpr int kGraphPlotLeft = 5;
 inline constexpr int kGraphPlotBottom = 184;
 
+// The plot, from the top grid line (y 4) to the bottom one (y 184): traces
+// are clipped to it, since a scale whose step grew by a truncated quarter can
+// leave the largest values above the top grid line. Left, top, right,
+// bottom; right and bottom outside.
+struct GraphPlotArea {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+inline constexpr GraphPlotArea kGraphPlotArea {5, 4, 365, 185};
+
 struct GraphPoint {
     int x = 0;
     int y = 0;
@@ -33,9 +45,9 @@ class GraphData {
 public:
     GraphData();
 
-    // Scans the log and reads the window for `graphScale` (0-3). When fewer
-    // bytes come than asked for, the traces and times of the previous read
-    // stay; true when they were computed afresh.
+    // Scans the log, reads the window for `graphScale` (0-3) and computes the
+    // traces and times from it; false when not all of the window could be
+    // read (the rest counts as zero records).
     bool refresh(const platform::CePaths& paths, int graphScale);
 
     const GraphTraceData& trace(std::size_t index) const { return traces_.at(index); }

@@ -96,6 +96,11 @@ bool LogFile::writeAt(std::uint64_t position, std::span<const std::uint8_t> data
 
 bool LogFile::sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
 
+void LogFile::dropCached()
+{
+    if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+}
+
 bool LogFile::readAt(std::uint64_t position, std::span<std::uint8_t> dest) const
 {
     std::size_t done = 0;
@@ -112,6 +117,28 @@ std::uint64_t totalSize(std::span<const LogFileEntry> files)
 {
     return std::accumulate(files.begin(), files.end(), std::uint64_t {0},
                            [](std::uint64_t sum, const LogFileEntry& e) { return sum + e.size; });
+}
+
+bool sameLeadingBytes(const fs::path& a, const fs::path& b, std::uint64_t length)
+{
+    auto first = LogFile::openForReading(a);
+    auto second = LogFile::openForReading(b);
+    const auto sizeA = first.size();
+    const auto sizeB = second.size();
+    if (!sizeA || !sizeB || *sizeA < length || *sizeB < length) return false;
+    first.dropCached();
+    second.dropCached();
+    std::vector<std::uint8_t> left(64 * 1024);
+    std::vector<std::uint8_t> right(left.size());
+    for (std::uint64_t done = 0; done < length;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left.size(), length - done));
+        const auto l = std::span(left).first(n);
+        const auto r = std::span(right).first(n);
+        if (!first.readAt(done, l) || !second.readAt(done, r) || !std::equal(l.begin(), l.end(), r.begin()))
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 static SequenceRead readPart(const fs::path& path, std::uint64_t position, std::span<std::uint8_t> dest)

@@ -59,6 +59,9 @@ public:
     // Writes all of `data` at `position`; false when not all of it was written.
     bool writeAt(std::uint64_t position, std::span<const std::uint8_t> data);
     bool sync();
+    // Asks the system to forget the cached pages, so the next read comes from
+    // the device (a written copy is checked against what really reached it).
+    void dropCached();
 
 private:
     explicit LogFile(int fd) : fd_(fd) {}
@@ -74,5 +77,9 @@ enum class SequenceRead { Complete, OpenFailed, ReadFailed };
 SequenceRead readSequenceTail(std::span<const LogFileEntry> files, std::uint64_t fromEnd, std::span<std::uint8_t> dest);
 
 std::uint64_t totalSize(std::span<const LogFileEntry> files);
+
+// True when both files hold at least `length` bytes and their first `length`
+// bytes are the same.
+bool sameLeadingBytes(const std::filesystem::path& a, const std::filesystem::path& b, std::uint64_t length);
 
 }  // namespace pelarin::logging

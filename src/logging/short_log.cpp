@@ -99,11 +99,12 @@ std::uint32_t ShortLogRecordCount(const platform::CePaths& paths)
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(records, kShortLogMaxRecords));
 }
 
-void ShortLogClear(const platform::CePaths& paths)
+bool ShortLogClear(const platform::CePaths& paths)
 {
     const auto dir = paths.map(kShortLogFolder);
-    if (!dir) return;
+    if (!dir) return false;
     for (const auto& file : scanLogFolder(*dir, kShortLogPattern, TrendRecord::kSize)) removeFile(file.path);
+    return scanLogFolder(*dir, kShortLogPattern, TrendRecord::kSize).empty();
 }
 
 }  // namespace pelarin::logging

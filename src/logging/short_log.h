@@ -37,6 +37,7 @@ std::uint32_t ShortLogRead(const platform::CePaths& paths, std::span<TrendRecord
 // Whole records in the first two files, at most 144.
 std::uint32_t ShortLogRecordCount(const platform::CePaths& paths);
 
-void ShortLogClear(const platform::CePaths& paths);
+// Deletes the short-term files; true when none is left.
+bool ShortLogClear(const platform::CePaths& paths);
 
 }  // namespace pelarin::logging

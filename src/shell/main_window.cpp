@@ -2,6 +2,9 @@
 
 #include "link/command_table.h"
 #include "link/field_table.h"
+#include "logging/ui/day_logger_dialog.h"
+#include "logging/ui/graph_window.h"
+#include "logging/ui/status_chart_window.h"
 #include "platform/process.h"
 #include "shell/defaults_dialog.h"
 #include "shell/logic/misc_decision.h"
@@ -111,14 +114,14 @@ void MainWindow::createWindows()
             w = plenumPanel_ = new status::PlenumPanelWindow(this, entry.title, entry.outer, ctx_.state);
         else if (entry.id == WindowId::DryerPic)
             w = dryerPicture_ = new status::DryerPictureWindow(this, entry.title, entry.outer, ctx_.state);
+        else if (entry.id == WindowId::AverageValues) w = chart_ = new logging::StatusChartWindow(this, entry.title, entry.outer, loggingContext());
+        else if (entry.id == WindowId::Graph) w = graph_ = new logging::GraphWindow(this, entry.title, entry.outer, loggingContext());
         else w = new ui::PanelWindow(this, entry.title, entry.outer, {entry.caption, true, entry.background});
         w->hide();
         registry_.add(entry.id, w);
     }
     createBatchTimerButtons();
-    auto* graph = window(WindowId::Graph);
-    auto* drawGraph = new ui::PanelWindow(graph->client(), "DRAW_GRAPH_WINDOW", graph->clientRect(), {false, false, Qt::white});
-    registry_.add(WindowId::DrawGraph, drawGraph);
+    registry_.add(WindowId::DrawGraph, graph_->drawing());
 
     for (const auto& e : kSelectionExits) {
         auto* screen = window(e.screen);
@@ -145,6 +148,13 @@ void MainWindow::createWindows()
     setShown(WindowId::DrawGraph, continuous && s.viewSelection == 1);
     setShown(WindowId::DryerPic, true);
 }
+
+logging::LoggingContext MainWindow::loggingContext() const
+{
+    return {ctx_.state, ctx_.paths, ctx_.registry, ctx_.settings, ctx_.logSampler, ctx_.clock};
+}
+
+void MainWindow::openDayLoggerSetup(QWidget* owner) { logging::DayLoggerDialog::run(loggingContext(), owner); }
 
 void MainWindow::createBatchTimerButtons()
 {

@@ -3,6 +3,7 @@
 // screens, the five main buttons, and the commands that move between them.
 
 #include "link/dryer_state.h"
+#include "logging/ui/logging_context.h"
 #include "platform/ce_paths.h"
 #include "platform/registry_store.h"
 #include "shell/logic/display_settings.h"
@@ -17,6 +18,11 @@ namespace pelarin::status {
 class DryerPictureWindow;
 class PlenumPanelWindow;
 class StatusLineWindow;
+}
+
+namespace pelarin::logging {
+class GraphWindow;
+class StatusChartWindow;
 }
 
 namespace pelarin::shell {
@@ -55,6 +61,8 @@ struct MainWindowContext {
     const platform::CePaths& paths;
     std::string fileManager;  // opens the manuals folder
     DisplaySettings& settings;
+    logging::LogSampler& logSampler;
+    platform::Clock clock;
 };
 
 class MainWindow : public ui::PanelSurface {
@@ -68,7 +76,12 @@ public:
     status::StatusLineWindow* statusLine() const { return statusLine_; }
     status::DryerPictureWindow* dryerPicture() const { return dryerPicture_; }
     status::PlenumPanelWindow* plenumPanel() const { return plenumPanel_; }
+    logging::StatusChartWindow* statusChart() const { return chart_; }
+    logging::GraphWindow* graph() const { return graph_; }
 
+    // "DAY DATA LOGGER SETUP - 19" over `owner`, modally (the size warning
+    // and the extended setup menu open it here).
+    void openDayLoggerSetup(QWidget* owner);
     // A command from a button or the main loop.
     void command(int id);
     void applyView();
@@ -96,6 +109,7 @@ private:
     bool askLearningPeriod();
     void showDefaultsWarning();
     void setShown(link::WindowId id, bool shown);
+    logging::LoggingContext loggingContext() const;
 
     MainWindowContext ctx_;
     ui::WindowRegistry registry_;
@@ -104,6 +118,8 @@ private:
     status::StatusLineWindow* statusLine_ = nullptr;
     status::DryerPictureWindow* dryerPicture_ = nullptr;
     status::PlenumPanelWindow* plenumPanel_ = nullptr;
+    logging::StatusChartWindow* chart_ = nullptr;
+    logging::GraphWindow* graph_ = nullptr;
     bool meterScreenFromKnob_ = false;  // the meter-roll speed screen reads and clears it
 };
 

@@ -2,6 +2,8 @@
 
 #include "link/field_table.h"
 #include "logging/log_sampler.h"
+#include "logging/ui/day_logger_dialog.h"
+#include "logging/ui/status_chart_window.h"
 #include "ui/message_box.h"
 #include "ui/post.h"
 #include "shell/main_window.h"
@@ -41,8 +43,10 @@ bool PanelApp::start(bool openLink, bool startTimers)
     // Before the first frame the status bar reads neither loading nor unloading.
     link::writeField(state_.shadow, link::FieldId::LoadUnloadFlags, 0xA0);
     settings_ = LoadDisplaySettings(registry_);
+    logSampler_ = std::make_unique<logging::LogSampler>(state_, paths_);
+    logSampler_->state().shortLogSampleMinutes = settings_.shortLogSampleMinutes;
     mainWindow_ = std::make_unique<MainWindow>(
-        MainWindowContext {state_, linkState_, registry_, paths_, options_.fileManager, settings_});
+        MainWindowContext {state_, linkState_, registry_, paths_, options_.fileManager, settings_, *logSampler_, clock_});
 
     MainWindow* main = mainWindow_.get();
     const warnings::ShutdownHistory history(paths_, clock_);
@@ -59,9 +63,7 @@ bool PanelApp::start(bool openLink, bool startTimers)
     port_ = std::make_unique<QtPeriodicPort>(*main);
     tasks_ = std::make_unique<PeriodicTasks>(state_, linkState_, *port_, clock_);
     tasks_->setPaceStep([this] { link_->paceStep(); });
-    logSampler_ = std::make_unique<logging::LogSampler>(state_, paths_);
-    logSampler_->state().shortLogSampleMinutes = settings_.shortLogSampleMinutes;
-    tasks_->setLogHooks({[this](const platform::LocalTime& now) { logStep(now); }, {}});
+    tasks_->setLogHooks({[this](const platform::LocalTime& now) { logStep(now); }, [main] { main->statusChart()->holdStep(); }});
     main->warningWindow()->setBlinkSources([this] { return (tasks_->warningBlinkOn() & 0x01) != 0; },
                                            [this] { return tasks_->takeAnimationFlag(); });
     main->statusLine()->setBlinkSource([this] { return (tasks_->warningBlinkOn() & 0x01) != 0; });
@@ -128,13 +130,15 @@ void PanelApp::logStep(const platform::LocalTime& now)
     const logging::LogTickOutcome outcome = logSampler_->secondTick(now);
     if (outcome.repaintChart || outcome.shortLogWritten) port_->invalidate(link::WindowId::AverageValues, std::nullopt, true);
     if (outcome.graphWritten) port_->invalidate(link::WindowId::DrawGraph, std::nullopt, false);
+    if (outcome.dayLogSampled) logging::DayLoggerDialog::refreshOpen();
     if (outcome.askSizeWarning) {
         // Asked from the event loop, not inside this timer; the sampler has
         // already dropped its pending flag, so it is asked once.
         ui::post(mainWindow_.get(), [this] {
-            // On Yes the data logger setup screen opens here once it is built.
-            ui::messageBox(mainWindow_.get(), "Data Logger close to full.  Do you wish to open Data Logger \n Setup Window?",
-                           "DATA LOG FILE SIZE WARNING", ui::MbButtons::YesNo, ui::MbIcon::Exclamation);
+            MainWindow* main = mainWindow_.get();
+            if (ui::messageBox(main, "Data Logger close to full.  Do you wish to open Data Logger \n Setup Window?",
+                               "DATA LOG FILE SIZE WARNING", ui::MbButtons::YesNo, ui::MbIcon::Exclamation) == ui::Answer::Yes)
+                main->openDayLoggerSetup(main->window(link::WindowId::SetupSelection));
         });
     }
 }

@@ -1,6 +1,7 @@
 #include "log_test_files.h"
 #include "logging/day_log.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace pelarin::logging {
@@ -126,10 +127,39 @@ TEST_F(DayLogTest, CopyWithoutALogFailsAndLeavesNothing)
 
 TEST_F(DayLogTest, DeleteRemovesTheFile)
 {
-    EXPECT_FALSE(DayLogDelete(disk.paths));
+    EXPECT_TRUE(DayLogDelete(disk.paths)) << "no file: nothing left to delete";
     DayLogRefreshUsedPercent(disk.paths);
     EXPECT_TRUE(DayLogDelete(disk.paths));
     EXPECT_FALSE(fs::exists(disk.dayLog()));
+}
+
+TEST_F(DayLogTest, DeleteAfterCopyOnlyWhileTheLogIsWhatTheDriveHolds)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        DeleteAfterCopy outcome;
+    } cases[] = {
+        {"unchanged", [] {}, DeleteAfterCopy::Deleted},
+        {"a record came", [&] { int p = 0; DayLogAppend(disk.paths, dayRecord(9), true, p); }, DeleteAfterCopy::LogChanged},
+        {"the drive was pulled", [&] { fs::remove_all(disk.usb); }, DeleteAfterCopy::CopyUnreadable},
+        {"the copy was altered", [&] { fs::resize_file(fs::directory_iterator(disk.usb)->path(), 16); },
+         DeleteAfterCopy::CopyUnreadable},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(disk.usb);
+        fs::remove(disk.dayLog());
+        int percent = 0;
+        DayLogAppend(disk.paths, dayRecord(5), true, percent);
+        DayLogAppend(disk.paths, dayRecord(6), true, percent);
+        fs::create_directories(disk.usb);
+        const auto copy = DayLogCopyToUsb(disk.paths, now);
+        ASSERT_EQ(copy.result, UsbCopyResult::Copied) << c.what;
+        EXPECT_EQ(copy.sourceSize, 32u);
+        c.meanwhile();
+        EXPECT_EQ(DayLogDeleteAfterCopy(disk.paths, copy), c.outcome) << c.what;
+        EXPECT_EQ(fs::exists(disk.dayLog()), c.outcome != DeleteAfterCopy::Deleted) << c.what;
+    }
 }
 
 }  // namespace

@@ -127,15 +127,19 @@ TEST_F(GraphDataTest, ScaleChangesKeepTheScrollHoursAndClampTheWindow)
     EXPECT_EQ(values()[359], 2875);      // records 2872..2879
 }
 
-TEST_F(GraphDataTest, AnUnreadableLogKeepsThePreviousTraces)
+TEST_F(GraphDataTest, AnUnreadableLogDrawsNoOldTracesUnderNewTimes)
 {
     makeLog(kOlder, 360, 360, 1359);
     ASSERT_TRUE(graph.refresh(disk.paths, 0));
+    ASSERT_EQ(graph.lastTime(), "10:39PM");
     makeLog(kNewer, 10, 10, 9);
     makeLog("GRAPH_DATA_LOG_24HR10_01_01_00_00_00.DAT", 10, 10, 9);  // three files: nothing is read
     EXPECT_FALSE(graph.refresh(disk.paths, 0));
-    EXPECT_EQ(values()[0], 1000);
-    EXPECT_EQ(values()[359], 1359);
+    // Traces, scale and times all come from the (empty) window read now.
+    EXPECT_EQ(values()[0], 0);
+    EXPECT_EQ(values()[359], 0);
+    EXPECT_EQ(graph.trace(0).scale.grid[4], 4);
+    EXPECT_EQ(graph.lastTime(), "12:00AM");
 }
 
 TEST_F(GraphDataTest, ATornRecordDoesNotShiftTheWindow)

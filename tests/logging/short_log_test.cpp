@@ -148,7 +148,7 @@ TEST_F(ShortLogTest, ATornRecordIsNotCountedAndTheNextAppendStaysAligned)
 TEST_F(ShortLogTest, ClearDeletesTheFiles)
 {
     makeRun(144, 10);
-    ShortLogClear(disk.paths);
+    EXPECT_TRUE(ShortLogClear(disk.paths));
     EXPECT_EQ(ShortLogRecordCount(disk.paths), 0u);
     EXPECT_TRUE(fs::is_empty(disk.shortDir()));
 }

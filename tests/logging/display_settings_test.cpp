@@ -1,10 +1,10 @@
-#include "shell/logic/display_settings.h"
+#include "logging/display_settings.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 using namespace pelarin;
-using namespace pelarin::shell;
+using namespace pelarin::logging;
 
 TEST(DisplaySettings, NoKeyGivesTheDefaults)
 {

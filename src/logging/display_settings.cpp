@@ -1,8 +1,8 @@
-#include "shell/logic/display_settings.h"
+#include "logging/display_settings.h"
 
 #include <functional>
 
-namespace pelarin::shell {
+namespace pelarin::logging {
 
 namespace {
 
@@ -13,11 +13,11 @@ struct SettingRule {
 };
 
 const SettingRule kRules[] {
-    {"GRAPH_HORIZONTAL_SCALE", &DisplaySettings::graphScale, [](std::uint8_t v) -> std::uint8_t { return v < 4 ? v : 0; }},
-    {"GRAPH_TRACES_ON_OFF", &DisplaySettings::graphTraceFlags, [](std::uint8_t v) { return v; }},
-    {"TEMP_DATA_LOG_SAMPLE_TIME", &DisplaySettings::shortLogSampleMinutes,
+    {kGraphHorizontalScale, &DisplaySettings::graphScale, [](std::uint8_t v) -> std::uint8_t { return v < 4 ? v : 0; }},
+    {kGraphTracesOnOff, &DisplaySettings::graphTraceFlags, [](std::uint8_t v) { return v; }},
+    {kTempDataLogSampleTime, &DisplaySettings::shortLogSampleMinutes,
      [](std::uint8_t v) -> std::uint8_t { return v <= 15 ? v : 5; }},
-    {"SCREEN_VIEW_SELECTION", &DisplaySettings::viewSelection, [](std::uint8_t v) -> std::uint8_t { return v == 1 ? 1 : 0; }},
+    {kScreenViewSelection, &DisplaySettings::viewSelection, [](std::uint8_t v) -> std::uint8_t { return v == 1 ? 1 : 0; }},
 };
 
 }  // namespace
@@ -38,4 +38,4 @@ bool StoreDisplaySetting(platform::RegistryStore& registry, std::string_view nam
     return registry.write(platform::RegistryRoot::CurrentUser, kDisplaySettingsKey, name, {value});
 }
 
-}  // namespace pelarin::shell
+}  // namespace pelarin::logging
