@@ -146,7 +146,7 @@ TEST_F(PanelOnSim, ShutdownWarningsAreRecordedByTheHoldOffRuleAndSurviveARestart
     ASSERT_TRUE(seen(15, 2));
     ASSERT_TRUE(runUntil([&] { return count() >= 1; }, 3s));
     test::pump(500);
-    EXPECT_EQ(count(), 1) << "the same warning within 100 seconds is recorded once";
+    EXPECT_EQ(count(), 1u) << "the same warning within 100 seconds is recorded once";
 
     command("warn 15 3");
     ASSERT_TRUE(seen(15, 3));
@@ -159,7 +159,7 @@ TEST_F(PanelOnSim, ShutdownWarningsAreRecordedByTheHoldOffRuleAndSurviveARestart
     command("set 186 3");  // a node id without a warning number
     ASSERT_TRUE(runUntil([&] { return shadow(FieldId::ShutdownNodeId) == 3; }, 3s));
     test::pump(500);
-    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(count(), 3u);
 
     const auto records = history.readRecords(warnings::SortOrder::ByTime).records;
     ASSERT_EQ(records.size(), 3u);
@@ -167,7 +167,7 @@ TEST_F(PanelOnSim, ShutdownWarningsAreRecordedByTheHoldOffRuleAndSurviveARestart
 
     app.reset();
     startPanel();
-    EXPECT_EQ(count(), 3) << "the records survive a restart";
+    EXPECT_EQ(count(), 3u) << "the records survive a restart";
 }
 
 TEST_F(PanelOnSim, TheThreeLogsHoldTheBytesTheDryerSent)
