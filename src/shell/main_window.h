@@ -13,8 +13,18 @@
 #include <array>
 #include <functional>
 
+namespace pelarin::warnings {
+class ShutdownRecorder;
+class ShutdownHistoryDialog;
+class WarningHelpDialog;
+}  // namespace pelarin::warnings
+namespace pelarin::status {
+class MeterRollSpeedScreen;
+}
+
 namespace pelarin::shell {
 
+class MoistureSetpointScreen;
 class ViewSelectionWindow;
 class WarningWindow;
 
@@ -49,6 +59,7 @@ struct MainWindowContext {
     const platform::CePaths& paths;
     std::string fileManager;  // opens the manuals folder
     DisplaySettings& settings;
+    warnings::ShutdownRecorder& recorder;  // the one way into the shutdown history
 };
 
 class MainWindow : public ui::PanelSurface {
@@ -59,6 +70,12 @@ public:
     ui::PanelWindow* window(link::WindowId id) const { return registry_.get(id); }
     ui::PictureButton* mainButton(int command) const;
     WarningWindow* warningWindow() const { return warning_; }
+    warnings::WarningHelpDialog* warningHelp() const { return help_; }
+    warnings::ShutdownHistoryDialog* shutdownHistory() const { return history_; }
+    status::MeterRollSpeedScreen* meterRollScreen() const { return meterScreen_; }
+    MoistureSetpointScreen* moistureSetpointScreen() const { return moistureScreen_; }
+    // Where the history screen learns that EXIT was held long enough.
+    void setHistoryClearGesture(std::function<bool()> take) { takeHistoryClear_ = std::move(take); }
 
     // A command from a button or the main loop.
     void command(int id);
@@ -71,12 +88,18 @@ public:
     // Chart (false) or graph (true) view chosen on the view selection screen.
     void chooseView(bool graph);
     void openManuals();
+    // The view selection screen's HISTORY button.
+    void openHistory();
+    // The warning window's Help button: the help of the warning live now.
+    void showWarningHelp();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void createWindows();
+    void createDialogs();
+    void runMoistureSetpoint();
     void createMainButtons();
     void createBatchTimerButtons();
     void showSelection(link::WindowId screen, bool alsoHideWarning);
@@ -92,7 +115,12 @@ private:
     ui::WindowRegistry registry_;
     std::array<ui::PictureButton*, 5> buttons_ {};
     WarningWindow* warning_ = nullptr;
-    bool meterScreenFromKnob_ = false;  // the meter-roll speed screen reads and clears it
+    warnings::WarningHelpDialog* help_ = nullptr;
+    warnings::ShutdownHistoryDialog* history_ = nullptr;
+    status::MeterRollSpeedScreen* meterScreen_ = nullptr;
+    MoistureSetpointScreen* moistureScreen_ = nullptr;
+    std::function<bool()> takeHistoryClear_;
+    bool meterScreenFromKnob_ = false;  // cleared when the meter-roll speed screen closes
 };
 
 }  // namespace pelarin::shell
