@@ -26,7 +26,7 @@ using link::FieldId;
 
 void set(shell::PanelApp& app, FieldId f, std::int64_t v) { link::writeField(app.state().shadow, f, v); }
 
-QImage helpScene(const std::filesystem::path& data, int node, int warning)
+QImage helpScene(const std::filesystem::path& data, int node, int warning, int animationTicks = 0)
 {
     helpart::writeHelpFiles(data / "disk" / "WarningBitmaps");
     return panelScene(
@@ -37,7 +37,13 @@ QImage helpScene(const std::filesystem::path& data, int node, int warning)
             set(app, FieldId::ShutdownWarningId, warning);
             settle(app, 4);
         },
-        [](shell::PanelApp& app) { app.mainWindow()->showWarningHelp(); });
+        [animationTicks](shell::PanelApp& app) {
+            // The door part way open: a few ticks of the animation.
+            QTimer::singleShot(40, [&app, animationTicks] {
+                for (int i = 0; i < animationTicks; ++i) app.fastTick();
+            });
+            app.mainWindow()->showWarningHelp();
+        });
 }
 
 QImage historyScene(const std::filesystem::path& data)
@@ -91,7 +97,7 @@ void press(ui::PanelDialog* dialog, int id)
 void addWarningsScenes(SceneTable& scenes)
 {
     scenes["warning-help"] = [](const auto& data) { return helpScene(data, 2, 5); };
-    scenes["warning-help-door"] = [](const auto& data) { return helpScene(data, 14, 5); };
+    scenes["warning-help-door"] = [](const auto& data) { return helpScene(data, 14, 5, 2); };
     scenes["warning-help-missing"] = [](const auto& data) { return helpScene(data, 15, 3); };
     scenes["shutdown-history"] = [](const auto& data) { return historyScene(data); };
     scenes["meter-roll-3speed"] = [](const auto& data) { return meterScene(data, 0x02, true, {62, 50, 38}, 1); };
