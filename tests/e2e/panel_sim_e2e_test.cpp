@@ -111,7 +111,8 @@ TEST_F(PanelOnSim, SilenceShowsTheConnectionLostViewAndTheFirstFrameHidesIt)
     ASSERT_TRUE(runUntil([&] { return shown(WindowId::Warning); }, 13s));
     EXPECT_GT(t.elapsed(), 8500);
     auto* warning = app->mainWindow()->window(WindowId::Warning);
-    EXPECT_EQ(warning->title(), " CONNECTION TO DRYER LOST!");
+    // The caption is set by the paint that follows the show.
+    EXPECT_TRUE(runUntil([&] { return warning->title() == " CONNECTION TO DRYER LOST!"; }, 1s)) << warning->title().toStdString();
 
     const auto* ww = app->mainWindow()->warningWindow();
     const auto step = ww->animation().step;
