@@ -54,7 +54,8 @@ enum class Ending : std::uint8_t {
     ChangedEcho,       // the refresh: the byte changes in a frame and then equals the request
     ReceivedEcho,      // the refresh: received target bytes equal the RequestTable
     StoredSpeedsEcho,  // the refresh: received 160 to 162 equal StatusShadow 156 to 158
-    ByScreen,          // the meter-roll speed screen clears it
+    SelectionEcho,     // the refresh: the low six bits of the received byte equal the request's;
+                       // the meter-roll speed screen also ends it when it closes
 };
 
 struct CommandInfo {
@@ -118,7 +119,7 @@ inline constexpr std::array<CommandInfo, kCommandCount> kCommands {{
     {C::SetGrainTempSetpoint, "SetGrainTempSetpoint", 149, 2},
     {C::SetUpperSetpoint, "SetUpperSetpoint", 151, 2},
     {C::SetLowerSetpoint, "SetLowerSetpoint", 153, 2},
-    {C::SetMeterControl, "SetMeterControl", 159, 1, S::Request, 0, N::ByScreen},
+    {C::SetMeterControl, "SetMeterControl", 159, 1, S::Request, 0, N::SelectionEcho},
     {C::SetMeterSpeedHigh, "SetMeterSpeedHigh", 156, 1, S::Request, 0, N::ChangedEcho},
     {C::SetMeterSpeedMed, "SetMeterSpeedMed", 157, 1, S::Request, 0, N::ChangedEcho},
     {C::SetMeterSpeedLow, "SetMeterSpeedLow", 158, 1, S::Request, 0, N::ChangedEcho},

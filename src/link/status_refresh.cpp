@@ -400,6 +400,7 @@ void StatusRefresh::meterControl(const std::uint8_t* frame)
     // Before the knob steps overwrite byte 161 of the RequestTable: compared
     // with what the screen queued, the copy goes out at least once.
     endIfReceived(frame, commandIndex(CommandId::CopyMcSettingsFlags));
+    endIfSelectionEchoed(frame);
     if (state_.panel.meterSpeedViaScreen.load(std::memory_order_relaxed) != 0)
         endIfReceived(frame, commandIndex(CommandId::CopyMeterSpeeds));
     else
@@ -414,6 +415,16 @@ void StatusRefresh::meterControl(const std::uint8_t* frame)
         if (frame[c.offset + i] != state_.shadowByte(kStoredSpeedsOffset + i)) return;
     }
     state_.clearFlagIf(copy3, token);
+}
+
+// The selection the screen sent is back: the dryer keeps its own bits 6 and 7.
+void StatusRefresh::endIfSelectionEchoed(const std::uint8_t* frame)
+{
+    const std::size_t command = commandIndex(CommandId::SetMeterControl);
+    const std::uint8_t token = state_.flagToken(command);
+    if (token == 0) return;
+    if (((frame[kMeterControlOffset] ^ state_.requestByte(kMeterControlOffset)) & kSelectionBits) == 0)
+        state_.clearFlagIf(command, token);
 }
 
 // Knob mode: the node reports the knob's working values and selection, and

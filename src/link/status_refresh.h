@@ -36,6 +36,7 @@ private:
     void meterSpeedSetpoint(const std::uint8_t* frame, const FieldInfo& f);
     void meterControl(const std::uint8_t* frame);
     void followKnob(const std::uint8_t* frame);
+    void endIfSelectionEchoed(const std::uint8_t* frame);
     void moistureControlType(const std::uint8_t* frame, const FieldInfo& f);
     void shutdownWarning(const std::uint8_t* frame);
     void unloadMode(const std::uint8_t* frame, const FieldInfo& f);

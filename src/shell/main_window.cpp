@@ -8,11 +8,15 @@
 #include "platform/process.h"
 #include "shell/defaults_dialog.h"
 #include "shell/logic/misc_decision.h"
+#include "shell/moisture_setpoint_screen.h"
 #include "shell/view_selection_window.h"
 #include "shell/warning_window.h"
 #include "status/dryer_picture_window.h"
 #include "status/plenum_panel_window.h"
 #include "status/status_line_window.h"
+#include "status/meter_roll_screen.h"
+#include "warnings/ui/shutdown_history_dialog.h"
+#include "warnings/ui/warning_help_dialog.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
@@ -98,7 +102,27 @@ MainWindow::MainWindow(MainWindowContext context) : ctx_(std::move(context))
     setWindowTitle("PelarinDryer");
     createWindows();
     createMainButtons();
+    createDialogs();
     applyView();
+}
+
+void MainWindow::createDialogs()
+{
+    // Made once, like every window, and registered so that the refresh and
+    // the timers reach them while they run.
+    help_ = new warnings::WarningHelpDialog(ctx_.paths);
+    registry_.add(WindowId::WarningHelp, help_);
+    history_ = new warnings::ShutdownHistoryDialog(
+        ctx_.recorder, {[this] { return takeHistoryClear_ && takeHistoryClear_(); },
+                        [this](warnings::WarningCode code, ui::PanelWindow* over) { help_->run(code, true, over); }});
+    registry_.add(WindowId::ShutdownHistory, history_);
+    meterScreen_ = new status::MeterRollSpeedScreen(ctx_.state);
+    registry_.add(WindowId::MeterRollSpeed, meterScreen_);
+    moistureScreen_ = new MoistureSetpointScreen(ctx_.state);
+    registry_.add(WindowId::MoistureSetpoint, moistureScreen_);
+
+    if (auto* help = ui::findControlAs<QAbstractButton>(warning_, kWarningHelpButton))
+        connect(help, &QAbstractButton::clicked, this, [this] { showWarningHelp(); });
 }
 
 void MainWindow::createWindows()
@@ -322,22 +346,23 @@ void MainWindow::misc()
     in.moistureControlType = field(FieldId::MoistureControlType);
     const MiscPlan plan = decideMisc(in);
 
-    if (plan.askMeterSpeed) {
-        // On Yes the meter-roll speed screen runs once it is built.
+    if (plan.askMeterSpeed &&
         ui::messageBox(this, "Do you wish to set the metering rolls speed?", " SET METERING SPEED VIA DISPLAY?",
-                       ui::MbButtons::YesNoCancel, ui::MbIcon::Question);
-    }
+                       ui::MbButtons::YesNoCancel, ui::MbIcon::Question) == ui::Answer::Yes)
+        meterScreen_->run(this);
     switch (plan.action) {
     case MiscAction::LikeTemps: command(kCmdTemps); break;
+    case MiscAction::MoistureSetpoint: runMoistureSetpoint(); break;
     case MiscAction::LearningQuestionThenMoistureSetpoint:
-        // On Yes the moisture setpoint screen opens here once it is built.
-        askLearningPeriod();
+        if (askLearningPeriod()) runMoistureSetpoint();
         break;
     default:
-        // The setpoint screens open here once they are built.
+        // The temperature setpoint entries open here once they are built.
         break;
     }
 }
+
+void MainWindow::runMoistureSetpoint() { moistureScreen_->run(window(WindowId::LineGraph)); }
 
 bool MainWindow::askLearningPeriod()
 {
@@ -351,12 +376,28 @@ bool MainWindow::askLearningPeriod()
 
 void MainWindow::openMeterScreen()
 {
+    if (meterScreen_->isRunning()) return;
     meterScreenFromKnob_ = true;
     auto field = [this](FieldId f) { return static_cast<std::uint8_t>(link::readField(ctx_.state.shadow, f)); };
     if ((field(FieldId::UnloadMode) & 0x07) == 3 &&
         learningPeriodActive(field(FieldId::McAutoMinutes), field(FieldId::MoistureControlType)) && !askLearningPeriod())
         return;
-    // The meter-roll speed screen runs here once it is built.
+    meterScreen_->run(this);
+    meterScreenFromKnob_ = false;
+}
+
+void MainWindow::openHistory()
+{
+    setShown(WindowId::ViewSelection, false);
+    history_->run(this);
+}
+
+void MainWindow::showWarningHelp()
+{
+    const warnings::WarningCode live {
+        static_cast<int>(link::readField(ctx_.state.shadow, FieldId::ShutdownNodeId)),
+        static_cast<int>(link::readField(ctx_.state.shadow, FieldId::ShutdownWarningId))};
+    help_->run(live, false, warning_);
 }
 
 void MainWindow::showDefaultsWarning()

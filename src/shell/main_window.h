@@ -25,8 +25,18 @@ class GraphWindow;
 class StatusChartWindow;
 }
 
+namespace pelarin::warnings {
+class ShutdownRecorder;
+class ShutdownHistoryDialog;
+class WarningHelpDialog;
+}  // namespace pelarin::warnings
+namespace pelarin::status {
+class MeterRollSpeedScreen;
+}
+
 namespace pelarin::shell {
 
+class MoistureSetpointScreen;
 class ViewSelectionWindow;
 class WarningWindow;
 
@@ -63,6 +73,7 @@ struct MainWindowContext {
     DisplaySettings& settings;
     logging::LogSampler& logSampler;
     platform::Clock clock;
+    warnings::ShutdownRecorder& recorder;  // the one way into the shutdown history
 };
 
 class MainWindow : public ui::PanelSurface {
@@ -78,6 +89,12 @@ public:
     status::PlenumPanelWindow* plenumPanel() const { return plenumPanel_; }
     logging::StatusChartWindow* statusChart() const { return chart_; }
     logging::GraphWindow* graph() const { return graph_; }
+    warnings::WarningHelpDialog* warningHelp() const { return help_; }
+    warnings::ShutdownHistoryDialog* shutdownHistory() const { return history_; }
+    status::MeterRollSpeedScreen* meterRollScreen() const { return meterScreen_; }
+    MoistureSetpointScreen* moistureSetpointScreen() const { return moistureScreen_; }
+    // Where the history screen learns that EXIT was held long enough.
+    void setHistoryClearGesture(std::function<bool()> take) { takeHistoryClear_ = std::move(take); }
 
     // "DAY DATA LOGGER SETUP - 19" over `owner`, modally (the size warning
     // and the extended setup menu open it here).
@@ -93,12 +110,18 @@ public:
     // Chart (false) or graph (true) view chosen on the view selection screen.
     void chooseView(bool graph);
     void openManuals();
+    // The view selection screen's HISTORY button.
+    void openHistory();
+    // The warning window's Help button: the help of the warning live now.
+    void showWarningHelp();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void createWindows();
+    void createDialogs();
+    void runMoistureSetpoint();
     void createMainButtons();
     void createBatchTimerButtons();
     void showSelection(link::WindowId screen, bool alsoHideWarning);
@@ -120,7 +143,12 @@ private:
     status::PlenumPanelWindow* plenumPanel_ = nullptr;
     logging::StatusChartWindow* chart_ = nullptr;
     logging::GraphWindow* graph_ = nullptr;
-    bool meterScreenFromKnob_ = false;  // the meter-roll speed screen reads and clears it
+    warnings::WarningHelpDialog* help_ = nullptr;
+    warnings::ShutdownHistoryDialog* history_ = nullptr;
+    status::MeterRollSpeedScreen* meterScreen_ = nullptr;
+    MoistureSetpointScreen* moistureScreen_ = nullptr;
+    std::function<bool()> takeHistoryClear_;
+    bool meterScreenFromKnob_ = false;  // cleared when the meter-roll speed screen closes
 };
 
 }  // namespace pelarin::shell

@@ -43,14 +43,14 @@ bool PanelApp::start(bool openLink, bool startTimers)
     // Before the first frame the status bar reads neither loading nor unloading.
     link::writeField(state_.shadow, link::FieldId::LoadUnloadFlags, 0xA0);
     settings_ = LoadDisplaySettings(registry_);
+    // Every look at the shutdown history goes through the recorder's worker.
+    recorder_ = std::make_unique<warnings::ShutdownRecorder>(warnings::ShutdownHistory(paths_, clock_));
     logSampler_ = std::make_unique<logging::LogSampler>(state_, paths_);
     logSampler_->state().shortLogSampleMinutes = settings_.shortLogSampleMinutes;
-    mainWindow_ = std::make_unique<MainWindow>(
-        MainWindowContext {state_, linkState_, registry_, paths_, options_.fileManager, settings_, *logSampler_, clock_});
+    mainWindow_ = std::make_unique<MainWindow>(MainWindowContext {state_, linkState_, registry_, paths_, options_.fileManager,
+                                                                  settings_, *logSampler_, clock_, *recorder_});
 
     MainWindow* main = mainWindow_.get();
-    const warnings::ShutdownHistory history(paths_, clock_);
-    recorder_ = std::make_unique<warnings::ShutdownRecorder>(history);
     handover_ = std::make_unique<ui::QtHandover>(
         main->registry(),
         ui::QtHandover::Actions {[main] { main->applyView(); }, [main] { main->updateBatchTimerButtons(); },
@@ -64,6 +64,7 @@ bool PanelApp::start(bool openLink, bool startTimers)
     tasks_ = std::make_unique<PeriodicTasks>(state_, linkState_, *port_, clock_);
     tasks_->setPaceStep([this] { link_->paceStep(); });
     tasks_->setLogHooks({[this](const platform::LocalTime& now) { logStep(now); }, [main] { main->statusChart()->holdStep(); }});
+    main->setHistoryClearGesture([this] { return tasks_->takeHistoryClearGesture(); });
     main->warningWindow()->setBlinkSources([this] { return (tasks_->warningBlinkOn() & 0x01) != 0; },
                                            [this] { return tasks_->takeAnimationFlag(); });
     main->statusLine()->setBlinkSource([this] { return (tasks_->warningBlinkOn() & 0x01) != 0; });
@@ -78,7 +79,7 @@ bool PanelApp::start(bool openLink, bool startTimers)
     if (startTimers) this->startTimers();
     // A store that cannot be opened or was damaged is handled inside: the
     // panel runs on and the history screen says what it found.
-    history.ensureHistoryDatabase();
+    recorder_->ensureHistoryDatabase();
 
     hideTaskbar(registry_);
     if (options_.fullscreen) main->showFullScreen();

@@ -3,16 +3,14 @@
 #include "shell/warning_window.h"
 #include "status/dryer_picture_window.h"
 #include "ui/controls.h"
+#include "warnings/ui/shutdown_history_dialog.h"
+#include "warnings/ui/warning_help_dialog.h"
 #include "ui/message_box.h"
 #include "ui/post.h"
 
 #include <QAbstractButton>
 
 namespace pelarin::shell {
-
-namespace {
-constexpr int kHistoryExitButton = 1107;
-}
 
 void QtPeriodicPort::invalidate(link::WindowId window, std::optional<link::Rect> region, bool)
 {
@@ -39,7 +37,7 @@ bool QtPeriodicPort::isHeld(HeldButton button) const
     case HeldButton::Unload: id = kBatchUnload; break;
     case HeldButton::HistoryExit:
         window = link::WindowId::ShutdownHistory;
-        id = kHistoryExitButton;
+        id = warnings::kHistoryExit;
         break;
     }
     const ui::PanelWindow* w = main_.window(window);
@@ -64,6 +62,10 @@ void QtPeriodicPort::setWarningWindowShown(bool shown)
     w->setVisible(shown);
     if (shown) w->raise();
 }
+
+void QtPeriodicPort::closeWarningHelpFromWarningWindow() { main_.warningHelp()->closeIfFromWarningWindow(); }
+
+void QtPeriodicPort::stepWarningHelpAnimation() { main_.warningHelp()->stepAnimation(); }
 
 int QtPeriodicPort::heldButtonOf(link::WindowId screen, std::span<const int> ids) const
 {

@@ -15,7 +15,8 @@ public:
     bool isHeld(HeldButton button) const override;
     void askYesNo(const std::string& text, const std::string& caption, std::function<void(bool)> answered) override;
     void setWarningWindowShown(bool shown) override;
-    void closeWarningHelpFromWarningWindow() override {}
+    void closeWarningHelpFromWarningWindow() override;
+    void stepWarningHelpAnimation() override;
     int heldButtonOf(link::WindowId screen, std::span<const int> ids) const override;
     void sendCommand(link::WindowId screen, int id) override;
     void setButtonVisible(link::WindowId menu, int id, bool visible) override;

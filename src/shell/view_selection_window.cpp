@@ -42,6 +42,7 @@ void ViewSelectionWindow::pressed(int id)
     case kViewChart: main_->chooseView(false); break;
     case kViewGraph: main_->chooseView(true); break;
     case kViewManuals: main_->openManuals(); break;
+    case kViewHistory: main_->openHistory(); break;
     default:
         // Exit, and the information screens, which open here once they are built.
         hide();

@@ -71,8 +71,10 @@ void PanelWindow::paintEvent(QPaintEvent*)
         g.setColorAt(1, QColor(58, 110, 165));
         p.fillRect(bar, g);
         p.setPen(Qt::white);
-        p.setFont(fontByHeight(16, 700));
-        p.drawText(bar.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+        // A title longer than its bar is drawn smaller rather than cut.
+        const QRect text = bar.adjusted(4, 0, -4, 0);
+        p.setFont(fitToWidth(fontByHeight(16, 700), title_, text.width()));
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
     }
 }
 

@@ -36,9 +36,9 @@ std::string_view animationPicture(int frame)
     return kAnimationPictures[std::min(static_cast<std::size_t>(wrapped), last)];
 }
 
-std::string helpPictureToShow(WarningCode selection, WarningCode live, int animFrame)
+std::string helpPictureToShow(WarningCode selection, int animFrame)
 {
-    if (live == kAnimatedWarning) return std::string(animationPicture(animFrame));
+    if (selection == kAnimatedWarning) return std::string(animationPicture(animFrame));
     return helpPictureName(selection);
 }
 

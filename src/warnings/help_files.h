@@ -1,6 +1,6 @@
 #pragma once
 // Names of the help pictures and texts in \Hard Disk\WarningBitmaps\, and which
-// picture the help dialog shows at a paint.
+// picture the help dialog shows.
 
 #include "warnings/warning_catalogue.h"
 
@@ -30,8 +30,9 @@ std::string helpFilePath(std::string_view fileName);
 // The animation picture for `HelpAnimFrame`; frames out of range wrap.
 std::string_view animationPicture(int frame);
 
-// The picture to load: the animation frame while the live warning is the
-// animated one (whatever is selected), else the selection's own picture.
-std::string helpPictureToShow(WarningCode selection, WarningCode live, int animFrame);
+// The picture to load: the animation frame when the dialog shows the
+// animated warning, else the selection's own picture. The warning the dialog
+// was opened for decides, not whichever warning is live by then.
+std::string helpPictureToShow(WarningCode selection, int animFrame);
 
 }  // namespace pelarin::warnings

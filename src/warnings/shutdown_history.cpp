@@ -9,7 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -38,22 +40,19 @@ CREATE INDEX IF NOT EXISTS sort_order_2 ON ShutdownHistoryDB (recorded, warning_
 constexpr const char* kInsert = "INSERT INTO ShutdownHistoryDB (warning_text, node_name, recorded) VALUES (?1, ?2, ?3)";
 constexpr const char* kCount = "SELECT count(*) FROM ShutdownHistoryDB";
 
-// The newest ?1 records (all of them for -1), in the sort order's keys.
+// Every record in the sort order's keys; rowid keeps records equal on all
+// three keys in the order they were written.
 constexpr std::array<const char*, 3> kSelectBySortOrder {
-    "SELECT warning_text, node_name, recorded FROM (SELECT rowid AS id, warning_text, node_name, recorded "
-    "FROM ShutdownHistoryDB ORDER BY recorded DESC, warning_text DESC, node_name DESC, id DESC LIMIT ?1) "
-    "ORDER BY warning_text, node_name, recorded, id",
-    "SELECT warning_text, node_name, recorded FROM (SELECT rowid AS id, warning_text, node_name, recorded "
-    "FROM ShutdownHistoryDB ORDER BY recorded DESC, warning_text DESC, node_name DESC, id DESC LIMIT ?1) "
-    "ORDER BY node_name, warning_text, recorded, id",
-    "SELECT warning_text, node_name, recorded FROM (SELECT rowid AS id, warning_text, node_name, recorded "
-    "FROM ShutdownHistoryDB ORDER BY recorded DESC, warning_text DESC, node_name DESC, id DESC LIMIT ?1) "
-    "ORDER BY recorded, warning_text, node_name, id",
+    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB ORDER BY warning_text, node_name, recorded, rowid",
+    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB ORDER BY node_name, warning_text, recorded, rowid",
+    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB ORDER BY recorded, warning_text, node_name, rowid",
 };
 
-constexpr std::int64_t kNoLimit = -1;
+constexpr const char* kClear = "BEGIN IMMEDIATE; DELETE FROM ShutdownHistoryDB; COMMIT;";
+
 constexpr int kBusyTimeoutMs = 5000;
 constexpr std::string_view kJournalSuffix = "-journal";
+constexpr std::string_view kExportTempSuffix = ".tmp";
 
 // Every operation of the program on the store, one at a time: a clear must
 // never delete the file under a write of the recorder thread.
@@ -247,13 +246,12 @@ HistoryRecord toRecord(const Statement& row)
     return record;
 }
 
-Work readInto(std::vector<HistoryRecord>& records, SortOrder order, std::int64_t limit)
+Work readInto(std::vector<HistoryRecord>& records, SortOrder order)
 {
-    return [&records, order, limit](sqlite3* db) {
+    return [&records, order](sqlite3* db) {
         records.clear();
         Statement select(db, kSelectBySortOrder[static_cast<std::size_t>(order)]);
         if (!select.prepared()) return select.prepareCode();
-        select.bind(1, limit);
         int rc = SQLITE_ROW;
         while ((rc = select.step()) == SQLITE_ROW) records.push_back(toRecord(select));
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -271,6 +269,60 @@ std::string exportLine(const HistoryRecord& record)
     return line;
 }
 
+StoreResult exportFailure(StoreFailure failure, int code, const char* what)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, "%s \"DryerShutdownHistory.txt\" on the USB flash card: %s.", what,
+                  std::strerror(code));
+    return {failure, code, text, {}};
+}
+
+StoreResult notCreated(int code) { return exportFailure(StoreFailure::ExportFileNotCreated, code, "Could not create"); }
+StoreResult notWritten(int code) { return exportFailure(StoreFailure::ExportNotWritten, code, "Could not write"); }
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    errno = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The lines into a new temporary file beside `target` (never through a link
+// found there), flushed to the drive, then renamed over `target`.
+StoreResult writeExport(const fs::path& target, const std::vector<HistoryRecord>& records)
+{
+    const fs::path temp = sideFile(target, kExportTempSuffix);
+    std::error_code ec;
+    fs::remove(temp, ec);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return notCreated(errno);
+    int error = 0;
+    for (const HistoryRecord& record : records) {
+        if (!writeAll(fd, exportLine(record))) {
+            error = errno != 0 ? errno : EIO;
+            break;
+        }
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        fs::remove(temp, ec);
+        return notWritten(error);
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        const int error = ec.value();
+        fs::remove(temp, ec);
+        return notCreated(error);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string recordedText(int nodeId, int warningId)
@@ -283,8 +335,8 @@ std::string recordedText(int nodeId, int warningId)
     return code;
 }
 
-ShutdownHistory::ShutdownHistory(platform::CePaths paths, platform::Clock clock, std::size_t listLimit)
-    : paths_(std::move(paths)), clock_(std::move(clock)), listLimit_(listLimit)
+ShutdownHistory::ShutdownHistory(platform::CePaths paths, platform::Clock clock)
+    : paths_(std::move(paths)), clock_(std::move(clock))
 {
 }
 
@@ -318,7 +370,7 @@ StoreResult ShutdownHistory::recordShutdown(int nodeId, int warningId, const Loc
 RecordList ShutdownHistory::readRecords(SortOrder order) const
 {
     RecordList list;
-    list.result = run(storeFile(), clock_, readInto(list.records, order, static_cast<std::int64_t>(listLimit_)));
+    list.result = run(storeFile(), clock_, readInto(list.records, order));
     return list;
 }
 
@@ -330,8 +382,7 @@ RecordCount ShutdownHistory::recordCount() const
         if (!select.prepared()) return select.prepareCode();
         const int rc = select.step();
         if (rc != SQLITE_ROW) return rc;
-        const auto stored = static_cast<std::uint64_t>(select.integer(0));
-        count.count = static_cast<std::uint16_t>(std::min<std::uint64_t>(stored, kMaxListedRecords));
+        count.count = static_cast<std::uint64_t>(select.integer(0));
         return SQLITE_OK;
     });
     return count;
@@ -339,32 +390,21 @@ RecordCount ShutdownHistory::recordCount() const
 
 StoreResult ShutdownHistory::clearHistory() const
 {
-    const auto file = storeFile();
-    if (!file) return storeNotOpened(ENOENT);
-    std::lock_guard lock(storeMutex());
-    std::error_code ec;
-    if (!fs::remove(*file, ec) && ec) return {StoreFailure::NotCleared, ec.value(), {}, {}};
-    // A journal left by an interrupted write would otherwise be played into the new store.
-    fs::remove(sideFile(*file, kJournalSuffix), ec);
-    return runLocked(*file, clock_, [](sqlite3*) { return SQLITE_OK; });
+    return run(storeFile(), clock_, [](sqlite3* db) { return sqlite3_exec(db, kClear, nullptr, nullptr, nullptr); });
 }
 
 StoreResult ShutdownHistory::exportToUsb() const
 {
     if (!paths_.usbPresent()) return {StoreFailure::UsbNotPresent, 0, {}, {}};
     const auto target = paths_.map(kHistoryExportPath);
-    if (!target) return {StoreFailure::ExportFileNotCreated, ENOENT, {}, {}};
+    if (!target) return notCreated(ENOENT);
 
     std::vector<HistoryRecord> records;
-    StoreResult result = run(storeFile(), clock_, readInto(records, SortOrder::ByTime, kNoLimit));
+    StoreResult result = run(storeFile(), clock_, readInto(records, SortOrder::ByTime));
     if (!result.ok()) return result;
-
-    std::ofstream out(*target, std::ios::binary | std::ios::trunc);
-    if (!out) return {StoreFailure::ExportFileNotCreated, errno, {}, result.setAsideAs};
-    for (const HistoryRecord& record : records) out << exportLine(record);
-    out.close();
-    if (!out) return {StoreFailure::ExportNotWritten, errno, {}, result.setAsideAs};
-    return result;
+    StoreResult written = writeExport(*target, records);
+    written.setAsideAs = result.setAsideAs;
+    return written;
 }
 
 }  // namespace pelarin::warnings

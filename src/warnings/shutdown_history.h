@@ -1,8 +1,9 @@
 #pragma once
 // The shutdown history: every shutdown warning with its local date and time,
 // in an SQLite file at \Hard Disk\ShutdownHistoryDB that each operation opens
-// and closes again. Operations of all ShutdownHistory objects in the program
-// take turns, so the recorder thread and a screen may use it at once.
+// and closes again. The program reaches it through one ShutdownRecorder,
+// whose worker runs every operation in turn; operations of all
+// ShutdownHistory objects also take turns among themselves.
 
 #include "platform/ce_paths.h"
 #include "platform/local_time.h"
@@ -22,8 +23,6 @@ inline constexpr std::string_view kHistoryStorePath = "\\Hard Disk\\ShutdownHist
 inline constexpr std::string_view kHistoryExportPath = "\\Hard Disk2\\DryerShutdownHistory.txt";
 inline constexpr std::string_view kHistoryDatePicture = "MMM dd',' yyy";
 inline constexpr std::string_view kHistoryTimePicture = "h':'mm tt";
-// The screen counts records in 16 bits.
-inline constexpr std::size_t kMaxListedRecords = 65535;
 inline constexpr std::size_t kExportFieldMaxBytes = 500;
 
 // Each ascending on all three keys, case-sensitive.
@@ -54,7 +53,7 @@ enum class StoreFailure {
 struct StoreResult {
     StoreFailure failure = StoreFailure::None;
     long code = 0;        // the system or database error code
-    std::string message;  // the message-box text for the failure; empty where the panel shows none
+    std::string message;  // the message-box text for the failure; empty where the panel shows none (USB absent)
     // A store file that was not a readable history was kept under this name
     // and a new, empty store started.
     std::optional<std::filesystem::path> setAsideAs;
@@ -68,16 +67,17 @@ struct RecordList {
 };
 
 struct RecordCount {
-    std::uint16_t count = 0;
+    std::uint64_t count = 0;
     StoreResult result;
 };
 
 class ShutdownHistory {
 public:
-    // `listLimit`: how many records a list holds at most (the newest ones).
-    ShutdownHistory(platform::CePaths paths, platform::Clock clock, std::size_t listLimit = kMaxListedRecords);
+    ShutdownHistory(platform::CePaths paths, platform::Clock clock);
 
     const platform::Clock& clock() const { return clock_; }
+    // The USB drive is there (no store access).
+    bool usbPresent() const { return paths_.usbPresent(); }
 
     // Creates the store when it is missing.
     StoreResult ensureHistoryDatabase() const;
@@ -87,17 +87,19 @@ public:
     StoreResult recordShutdown(int nodeId, int warningId) const;
     StoreResult recordShutdown(int nodeId, int warningId, const platform::LocalTime& at) const;
 
-    // The records in database order (ascending by `order`).
+    // Every record in database order (ascending by `order`).
     RecordList readRecords(SortOrder order) const;
 
-    // The number of records, at most 65535.
     RecordCount recordCount() const;
 
-    // Deletes the store file and starts a new, empty one.
+    // Empties the store in one transaction: a clear either happens whole or
+    // leaves every record, and the file stays where it is.
     StoreResult clearHistory() const;
 
-    // Writes every record, oldest first, to the USB export file (replacing it):
-    // text;node;date;time; and a line feed, in the panel's code page.
+    // Writes every record, oldest first, to the USB export file:
+    // text;node;date;time; and a line feed, in the panel's code page. The
+    // lines go to a temporary file beside it that replaces the file only once
+    // it is complete, so a failed export leaves an earlier one whole.
     StoreResult exportToUsb() const;
 
 private:
@@ -105,7 +107,6 @@ private:
 
     platform::CePaths paths_;
     platform::Clock clock_;
-    std::size_t listLimit_;
 };
 
 // What is stored for a warning: its catalogue text, or for a pair the

@@ -19,22 +19,52 @@ ShutdownRecorder::~ShutdownRecorder()
     worker_.join();
 }
 
-void ShutdownRecorder::recordShutdown(std::uint8_t nodeId, std::uint8_t warningId)
+void ShutdownRecorder::enqueue(std::function<void()> job)
 {
-    const platform::LocalTime at = history_.clock()();
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back({nodeId, warningId, at});
-        ++queuedCount_;
+        queue_.push_back(std::move(job));
     }
     wake_.notify_one();
 }
 
+void ShutdownRecorder::recordShutdown(std::uint8_t nodeId, std::uint8_t warningId)
+{
+    const platform::LocalTime at = history_.clock()();
+    enqueue([this, nodeId, warningId, at] {
+        const StoreResult result = history_.recordShutdown(nodeId, warningId, at);
+        if (onOutcome_) onOutcome_(result);
+    });
+}
+
+StoreResult ShutdownRecorder::ensureHistoryDatabase()
+{
+    return call([](const ShutdownHistory& h) { return h.ensureHistoryDatabase(); });
+}
+
+RecordList ShutdownRecorder::readRecords(SortOrder order)
+{
+    return call([order](const ShutdownHistory& h) { return h.readRecords(order); });
+}
+
+RecordCount ShutdownRecorder::recordCount()
+{
+    return call([](const ShutdownHistory& h) { return h.recordCount(); });
+}
+
+StoreResult ShutdownRecorder::clearHistory()
+{
+    return call([](const ShutdownHistory& h) { return h.clearHistory(); });
+}
+
+StoreResult ShutdownRecorder::exportToUsb()
+{
+    return call([](const ShutdownHistory& h) { return h.exportToUsb(); });
+}
+
 void ShutdownRecorder::flush()
 {
-    std::unique_lock lock(mutex_);
-    const std::uint64_t target = queuedCount_;
-    written_.wait(lock, [&] { return writtenCount_ >= target; });
+    call([](const ShutdownHistory&) { return 0; });
 }
 
 void ShutdownRecorder::run()
@@ -43,14 +73,11 @@ void ShutdownRecorder::run()
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;
-        const Pending next = queue_.front();
+        std::function<void()> job = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        const StoreResult result = history_.recordShutdown(next.nodeId, next.warningId, next.at);
-        if (onOutcome_) onOutcome_(result);
+        job();
         lock.lock();
-        ++writtenCount_;
-        written_.notify_all();
     }
 }
 

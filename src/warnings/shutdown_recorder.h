@@ -1,7 +1,9 @@
 #pragma once
-// Records shutdowns for the link thread without letting it wait on the disk:
-// the call takes the time and queues the warning; a worker thread of its own
-// writes the queue to the shutdown history.
+// The one way into the shutdown history. Its worker thread runs every
+// operation on the store in turn: the records the link thread asks for (the
+// call takes the time and queues the warning, never waiting on the disk) and
+// the reads, exports and clears of the history screen (which wait for their
+// answer). So a clear never meets a record half written.
 
 #include "warnings/shutdown_history.h"
 
@@ -9,8 +11,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace pelarin::warnings {
 
@@ -20,35 +25,48 @@ public:
     using OutcomeHandler = std::function<void(const StoreResult&)>;
 
     explicit ShutdownRecorder(ShutdownHistory history, OutcomeHandler onOutcome = {});
-    // Writes what is still queued, then ends the worker.
+    // Runs what is still queued, then ends the worker.
     ~ShutdownRecorder();
     ShutdownRecorder(const ShutdownRecorder&) = delete;
     ShutdownRecorder& operator=(const ShutdownRecorder&) = delete;
+
+    const ShutdownHistory& history() const { return history_; }
 
     // Safe from any thread; takes the time from the history's clock now and
     // never waits for the store.
     void recordShutdown(std::uint8_t nodeId, std::uint8_t warningId);
 
-    // Waits until everything queued before the call is written.
+    // Runs `job` on the worker after everything queued before it, and waits
+    // for its answer. Never from the worker itself (an outcome handler).
+    template <typename Job>
+    std::invoke_result_t<Job&, const ShutdownHistory&> call(Job job)
+    {
+        using Result = std::invoke_result_t<Job&, const ShutdownHistory&>;
+        auto task = std::make_shared<std::packaged_task<Result()>>(
+            [this, job = std::move(job)]() mutable { return job(history_); });
+        std::future<Result> answer = task->get_future();
+        enqueue([task] { (*task)(); });
+        return answer.get();
+    }
+
+    StoreResult ensureHistoryDatabase();
+    RecordList readRecords(SortOrder order);
+    RecordCount recordCount();
+    StoreResult clearHistory();
+    StoreResult exportToUsb();
+
+    // Waits until everything queued before the call has run.
     void flush();
 
 private:
-    struct Pending {
-        std::uint8_t nodeId;
-        std::uint8_t warningId;
-        platform::LocalTime at;
-    };
-
+    void enqueue(std::function<void()> job);
     void run();
 
     ShutdownHistory history_;
     OutcomeHandler onOutcome_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable written_;
-    std::deque<Pending> queue_;
-    std::uint64_t queuedCount_ = 0;
-    std::uint64_t writtenCount_ = 0;
+    std::deque<std::function<void()>> queue_;
     bool stopping_ = false;
     std::thread worker_;
 };

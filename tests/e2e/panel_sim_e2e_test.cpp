@@ -176,7 +176,8 @@ TEST_F(PanelOnSim, SilenceShowsTheConnectionLostViewAndTheFirstFrameHidesIt)
     ASSERT_TRUE(runUntil([&] { return shown(WindowId::Warning); }, 13s));
     EXPECT_GT(t.elapsed(), 8500);
     auto* warning = app->mainWindow()->window(WindowId::Warning);
-    EXPECT_EQ(warning->title(), " CONNECTION TO DRYER LOST!");
+    // The caption is set by the paint that follows the show.
+    EXPECT_TRUE(runUntil([&] { return warning->title() == " CONNECTION TO DRYER LOST!"; }, 1s)) << warning->title().toStdString();
 
     const auto* ww = app->mainWindow()->warningWindow();
     const auto step = ww->animation().step;
@@ -211,7 +212,7 @@ TEST_F(PanelOnSim, ShutdownWarningsAreRecordedByTheHoldOffRuleAndSurviveARestart
     ASSERT_TRUE(seen(15, 2));
     ASSERT_TRUE(runUntil([&] { return count() >= 1; }, 3s));
     test::pump(500);
-    EXPECT_EQ(count(), 1) << "the same warning within 100 seconds is recorded once";
+    EXPECT_EQ(count(), 1u) << "the same warning within 100 seconds is recorded once";
 
     command("warn 15 3");
     ASSERT_TRUE(seen(15, 3));
@@ -224,7 +225,7 @@ TEST_F(PanelOnSim, ShutdownWarningsAreRecordedByTheHoldOffRuleAndSurviveARestart
     command("set 186 3");  // a node id without a warning number
     ASSERT_TRUE(runUntil([&] { return shadow(FieldId::ShutdownNodeId) == 3; }, 3s));
     test::pump(500);
-    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(count(), 3u);
 
     const auto records = history.readRecords(warnings::SortOrder::ByTime).records;
     ASSERT_EQ(records.size(), 3u);
@@ -232,7 +233,7 @@ TEST_F(PanelOnSim, ShutdownWarningsAreRecordedByTheHoldOffRuleAndSurviveARestart
 
     app.reset();
     startPanel();
-    EXPECT_EQ(count(), 3) << "the records survive a restart";
+    EXPECT_EQ(count(), 3u) << "the records survive a restart";
 }
 
 TEST_F(PanelOnSim, TheThreeLogsHoldTheBytesTheDryerSent)

@@ -309,6 +309,20 @@ TEST_F(StatusRefreshTest, TouchScreenModeIgnoresTheKnobAndEndsCopyMeterSpeedsOnT
     EXPECT_FALSE(isPending(state, CommandId::CopyMeterSpeeds));
 }
 
+TEST_F(StatusRefreshTest, SetMeterControlEndsWhenTheSelectionComesBack)
+{
+    state.panel.meterSpeedViaScreen = 1;
+    frame[159] = 0x80;
+    settle();
+    state.setRequestByte(159, 0x82);  // the dryer's bit 7 kept, selection HIGH
+    raise(state, CommandId::SetMeterControl);
+    receive();
+    EXPECT_TRUE(isPending(state, CommandId::SetMeterControl));
+    frame[159] = 0x42;  // the dryer's own bits 6 and 7 do not count
+    receive();
+    EXPECT_FALSE(isPending(state, CommandId::SetMeterControl));
+}
+
 TEST_F(StatusRefreshTest, CopyMcSettingsFlagsEndsWhenByte161MatchesTheRequest)
 {
     for (std::uint8_t viaScreen : {1, 0}) {

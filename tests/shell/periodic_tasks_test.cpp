@@ -32,6 +32,7 @@ public:
     }
     void setWarningWindowShown(bool shown) override { warningShown = shown; }
     void closeWarningHelpFromWarningWindow() override { ++helpCloses; }
+    void stepWarningHelpAnimation() override { ++helpSteps; }
     int heldButtonOf(WindowId screen, std::span<const int> ids) const override
     {
         for (int id : ids)
@@ -58,6 +59,7 @@ public:
     std::vector<std::function<void(bool)>> open;
     std::optional<bool> warningShown;
     int helpCloses = 0;
+    int helpSteps = 0;
     std::vector<std::pair<WindowId, int>> commands;
     std::map<std::pair<WindowId, int>, bool> buttons;
 };
@@ -220,10 +222,17 @@ TEST_F(PeriodicTasksTest, WarningWindowFollowsTheLinkAndTheWarning)
     linkState.lostCountdown = 10;
     set(FieldId::ShutdownNodeId, 14);
     set(FieldId::ShutdownWarningId, 5);
-    port.invalidated.clear();
     tasks.fastTick();
     EXPECT_EQ(port.warningShown, true);
-    EXPECT_EQ(port.countOf(WindowId::WarningHelp), 1);
+}
+
+TEST_F(PeriodicTasksTest, TheHelpAnimationStepsEveryTickWhateverIsLive)
+{
+    // The help screen decides whether its warning animates; a help opened
+    // from the history animates with no warning live.
+    for (int tick = 0; tick < 3; ++tick) tasks.fastTick();
+    EXPECT_EQ(port.helpSteps, 3);
+    EXPECT_EQ(port.countOf(WindowId::WarningHelp), 0);
 }
 
 TEST_F(PeriodicTasksTest, LostConnectionStripEveryThirdTick)
@@ -270,4 +279,26 @@ TEST_F(PeriodicTasksTest, FansAnimateWhileRunning)
     EXPECT_EQ(tasks.animation().fan[5], 1u);
     EXPECT_EQ(tasks.animation().fan[2], 0u);
     EXPECT_EQ(port.countOf(WindowId::DryerPic), 4);
+}
+
+TEST_F(PeriodicTasksTest, HoldingTheHistoryExitForFiveSecondsArmsTheClear)
+{
+    port.held.insert(HeldButton::HistoryExit);
+    tasks.secondTick();
+    EXPECT_EQ(tasks.historyHoldCountdown(), 5u) << "only while the history screen is shown";
+    port.visible.insert(WindowId::ShutdownHistory);
+    for (int s = 0; s < 4; ++s) tasks.secondTick();
+    EXPECT_EQ(tasks.historyHoldCountdown(), 1u);
+    EXPECT_FALSE(tasks.takeHistoryClearGesture()) << "released after four seconds: just EXIT";
+    tasks.secondTick();
+    tasks.secondTick();
+    EXPECT_EQ(tasks.historyHoldCountdown(), 0u);
+    EXPECT_TRUE(tasks.takeHistoryClearGesture());
+    EXPECT_EQ(tasks.historyHoldCountdown(), 5u);
+    EXPECT_FALSE(tasks.takeHistoryClearGesture());
+
+    for (int s = 0; s < 3; ++s) tasks.secondTick();
+    port.held.clear();
+    tasks.secondTick();
+    EXPECT_EQ(tasks.historyHoldCountdown(), 5u) << "letting go starts again";
 }

@@ -6,6 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -41,10 +46,7 @@ std::vector<std::string> rows(const RecordList& list)
 
 class ShutdownHistoryTest : public ::testing::Test {
 protected:
-    ShutdownHistory history(std::size_t listLimit = kMaxListedRecords) const
-    {
-        return ShutdownHistory(CePaths(disk.path(), usb.path()), clock.clock(), listLimit);
-    }
+    ShutdownHistory history() const { return ShutdownHistory(CePaths(disk.path(), usb.path()), clock.clock()); }
     fs::path storeFile() const { return disk / "ShutdownHistoryDB"; }
     fs::path exportFile() const { return usb / "DryerShutdownHistory.txt"; }
 
@@ -60,7 +62,7 @@ TEST_F(ShutdownHistoryTest, EnsureCreatesAnEmptyStore)
     EXPECT_TRUE(fs::exists(storeFile()));
     const RecordCount count = history().recordCount();
     EXPECT_TRUE(count.result.ok());
-    EXPECT_EQ(count.count, 0);
+    EXPECT_EQ(count.count, 0u);
     EXPECT_TRUE(history().readRecords(SortOrder::ByTime).records.empty());
     EXPECT_TRUE(history().ensureHistoryDatabase().ok());
 }
@@ -86,7 +88,7 @@ TEST_F(ShutdownHistoryTest, RecordsSurviveReopening)
     EXPECT_EQ(newer.nodeName, "MAIN I/O");
     EXPECT_EQ(newer.date, "Mar 21, 2026");
     EXPECT_EQ(newer.time, "2:05 PM");
-    EXPECT_EQ(history().recordCount().count, 2);
+    EXPECT_EQ(history().recordCount().count, 2u);
 }
 
 TEST_F(ShutdownHistoryTest, ListsBySortOrderOnItsKeysInTurn)
@@ -128,34 +130,59 @@ TEST_F(ShutdownHistoryTest, KeepsTheCodeOfAWarningTheCatalogueLacks)
                 ::testing::ElementsAre("0901|FAN/HEATER INT #2|2:05 PM", "2045||2:05 PM"));
 }
 
-TEST_F(ShutdownHistoryTest, ListsTheNewestRecordsUpToItsLimitAndExportsAll)
+TEST_F(ShutdownHistoryTest, ListsAndExportsEveryRecordPastSixteenBits)
 {
-    for (int hour = 1; hour <= 5; ++hour)
-        ASSERT_TRUE(history().recordShutdown(6 - hour, 1, at(2026, 3, 21, hour, 0)).ok());
-    const ShutdownHistory limited = history(3);
-    EXPECT_THAT(rows(limited.readRecords(SortOrder::ByTime)),
-                ::testing::ElementsAre("0301 - FAN #2 MOTOR OVERLOAD|FAN/HEATER #2|3:00 AM",
-                                       "0201 - FAN #1 MOTOR OVERLOAD|FAN/HEATER #1|4:00 AM",
-                                       "0101 - DISPLAY I/O NETWORK CONNECTION FAILED|DISPLAY I/O|5:00 AM"));
-    EXPECT_EQ(limited.readRecords(SortOrder::ByWarning).records.front().text.substr(0, 4), "0101");
-    EXPECT_EQ(limited.recordCount().count, 5);
-    ASSERT_TRUE(limited.exportToUsb().ok());
+    // Written straight into the store: one transaction instead of 70000 openings.
+    ASSERT_TRUE(history().ensureHistoryDatabase().ok());
+    constexpr int kRecords = 70000;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(storeFile().c_str(), &db), SQLITE_OK);
+        std::string sql = "BEGIN;";
+        for (int i = 0; i < kRecords; ++i)
+            sql += "INSERT INTO ShutdownHistoryDB VALUES ('0F02 - MAX DRYING TIME EXCEEDED', 'MOISTURE CONT', " +
+                   std::to_string(1'700'000'000 + i * 60) + ");";
+        sql += "COMMIT;";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(history().recordShutdown(14, 5, at(2030, 1, 1, 0, 0)).ok());
+
+    EXPECT_EQ(history().recordCount().count, kRecords + 1u);
+    const RecordList list = history().readRecords(SortOrder::ByTime);
+    ASSERT_EQ(list.records.size(), kRecords + 1u);
+    EXPECT_EQ(list.records.back().text, "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED");
+    ASSERT_TRUE(history().exportToUsb().ok());
     const std::string exported = readBytes(exportFile());
-    EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 5);
+    EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), kRecords + 1);
+    EXPECT_TRUE(exported.ends_with("0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED;MAIN I/O;Jan 01, 2030;12:00 AM;\n"));
 }
 
-TEST_F(ShutdownHistoryTest, ClearingStartsANewEmptyStore)
+TEST_F(ShutdownHistoryTest, RecordsEqualOnEveryKeyKeepTheirOrder)
+{
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(history().recordShutdown(15, 2).ok());
+    EXPECT_EQ(history().readRecords(SortOrder::ByWarning).records.size(), 3u);
+}
+
+TEST_F(ShutdownHistoryTest, ClearingEmptiesTheStoreInPlace)
 {
     ASSERT_TRUE(history().recordShutdown(14, 5).ok());
     ASSERT_TRUE(history().recordShutdown(15, 2).ok());
+    const auto inode = [&] {
+        struct stat st {};
+        ::stat(storeFile().c_str(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
     ASSERT_TRUE(history().clearHistory().ok());
-    EXPECT_TRUE(fs::exists(storeFile()));
-    EXPECT_EQ(history().recordCount().count, 0);
+    EXPECT_EQ(inode(), before) << "the file is emptied, not deleted";
+    EXPECT_EQ(history().recordCount().count, 0u);
     ASSERT_TRUE(history().recordShutdown(15, 3).ok());
     EXPECT_EQ(history().readRecords(SortOrder::ByTime).records.at(0).text, "0F03 - MAX GRAIN TEMPERATURE EXCEEDED");
     EXPECT_TRUE(history().clearHistory().ok());
     fs::remove(storeFile());
     EXPECT_TRUE(history().clearHistory().ok()) << "a missing store is cleared too";
+    EXPECT_TRUE(fs::exists(storeFile()));
 }
 
 TEST_F(ShutdownHistoryTest, ExportsAnEmptyStoreAsAnEmptyFile)
@@ -164,6 +191,19 @@ TEST_F(ShutdownHistoryTest, ExportsAnEmptyStoreAsAnEmptyFile)
     ASSERT_TRUE(history().exportToUsb().ok());
     ASSERT_TRUE(fs::exists(exportFile()));
     EXPECT_EQ(fs::file_size(exportFile()), 0u);
+    EXPECT_FALSE(fs::exists(usb / "DryerShutdownHistory.txt.tmp"));
+}
+
+TEST_F(ShutdownHistoryTest, ExportNeverWritesThroughALinkOnTheDrive)
+{
+    // A stick prepared with a link where the temporary file goes.
+    const fs::path victim = disk / "victim.txt";
+    writeBytes(victim, "keep me");
+    fs::create_symlink(victim, usb / "DryerShutdownHistory.txt.tmp");
+    ASSERT_TRUE(history().recordShutdown(14, 5).ok());
+    ASSERT_TRUE(history().exportToUsb().ok());
+    EXPECT_EQ(readBytes(victim), "keep me");
+    EXPECT_THAT(readBytes(exportFile()), ::testing::StartsWith("0E05 - MAIN I/O"));
 }
 
 TEST_F(ShutdownHistoryTest, ExportsOldestFirstInThePanelsLines)
@@ -184,11 +224,25 @@ TEST_F(ShutdownHistoryTest, ExportNeedsTheUsbDrive)
     EXPECT_EQ(noUsb.exportToUsb().failure, StoreFailure::UsbNotPresent);
     EXPECT_FALSE(fs::exists(disk / "unplugged"));
 
-    // The drive is there, but the file cannot be made.
+    // The drive is there, but the file cannot be made; the box says so.
     fs::create_directory(exportFile());
     const StoreResult result = history().exportToUsb();
     EXPECT_EQ(result.failure, StoreFailure::ExportFileNotCreated);
-    EXPECT_EQ(history().recordCount().count, 1);
+    EXPECT_THAT(result.message, ::testing::StartsWith("Could not create \"DryerShutdownHistory.txt\" on the USB flash card: "));
+    EXPECT_FALSE(fs::exists(usb / "DryerShutdownHistory.txt.tmp"));
+    EXPECT_EQ(history().recordCount().count, 1u);
+
+    // A drive that takes no new file: an earlier export stays whole.
+    fs::remove(exportFile());
+    writeBytes(exportFile(), "an earlier export\n");
+    fs::permissions(usb.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const StoreResult readOnly = history().exportToUsb();
+    fs::permissions(usb.path(), fs::perms::owner_all);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(readOnly.failure, StoreFailure::ExportFileNotCreated);
+        EXPECT_FALSE(readOnly.message.empty());
+        EXPECT_EQ(readBytes(exportFile()), "an earlier export\n");
+    }
 }
 
 TEST_F(ShutdownHistoryTest, ReportsAStoreThatCannotBeOpened)

@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <future>
+#include <thread>
 #include <vector>
 
 using namespace pelarin::warnings;
@@ -15,6 +18,7 @@ using pelarin::platform::CePaths;
 using pelarin::test::at;
 using pelarin::test::TempDir;
 using pelarin::test::TestClock;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,7 +84,7 @@ TEST_F(ShutdownRecorderTest, WritesWhatIsQueuedBeforeItEnds)
         ShutdownRecorder recorder(history());
         for (std::uint8_t w = 1; w <= 3; ++w) recorder.recordShutdown(15, w);
     }
-    EXPECT_EQ(history().recordCount().count, 3);
+    EXPECT_EQ(history().recordCount().count, 3u);
 }
 
 TEST_F(ShutdownRecorderTest, RecordsOnPastADamagedStore)
@@ -97,7 +101,49 @@ TEST_F(ShutdownRecorderTest, RecordsOnPastADamagedStore)
     EXPECT_TRUE(outcomes[0].setAsideAs.has_value());
     EXPECT_TRUE(outcomes[1].ok());
     EXPECT_FALSE(outcomes[1].setAsideAs.has_value());
-    EXPECT_EQ(history().recordCount().count, 2);
+    EXPECT_EQ(history().recordCount().count, 2u);
+}
+
+TEST_F(ShutdownRecorderTest, TheScreensOperationsTakeTheirTurnBehindQueuedRecords)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    int outcomes = 0;
+    ShutdownRecorder recorder(history(), [&](const StoreResult&) {
+        if (outcomes++ == 0) released.wait();
+    });
+    for (std::uint8_t w = 1; w <= 3; ++w) recorder.recordShutdown(15, w);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release.set_value();
+    });
+    EXPECT_EQ(recorder.readRecords(SortOrder::ByTime).records.size(), 3u) << "the read waits behind the records";
+    releaser.join();
+
+    ASSERT_TRUE(recorder.clearHistory().ok());
+    recorder.recordShutdown(14, 5);
+    const RecordList after = recorder.readRecords(SortOrder::ByTime);
+    ASSERT_EQ(after.records.size(), 1u);
+    EXPECT_EQ(after.records[0].text, "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED");
+    EXPECT_EQ(recorder.recordCount().count, 1u);
+}
+
+TEST_F(ShutdownRecorderTest, ClearsWhileTheLinkRecordsLoseNoRecordWrittenAfter)
+{
+    std::atomic<int> failures = 0;
+    ShutdownRecorder recorder(history(), [&](const StoreResult& r) { failures += r.ok() ? 0 : 1; });
+    std::atomic<bool> done = false;
+    std::thread link([&] {
+        for (int i = 0; i < 60; ++i) recorder.recordShutdown(15, static_cast<std::uint8_t>(1 + i % 3));
+        done = true;
+    });
+    while (!done) ASSERT_TRUE(recorder.clearHistory().ok());
+    link.join();
+    ASSERT_TRUE(recorder.clearHistory().ok());
+    for (std::uint8_t w = 1; w <= 4; ++w) recorder.recordShutdown(14, w);
+    EXPECT_EQ(recorder.recordCount().count, 4u);
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_TRUE(fs::exists(disk / "ShutdownHistoryDB"));
 }
 
 }  // namespace

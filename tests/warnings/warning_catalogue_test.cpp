@@ -128,15 +128,14 @@ TEST(HelpFiles, NamesThePictureAndTextOfAWarning)
     EXPECT_EQ(helpFilePath("NID_02_WARNING_ID_14.txt"), "\\Hard Disk\\WarningBitmaps\\NID_02_WARNING_ID_14.txt");
 }
 
-TEST(HelpFiles, AnimatesTheRearDoorPictureWhileThatWarningIsLive)
+TEST(HelpFiles, AnimatesTheRearDoorPictureOfTheSelectedWarning)
 {
     const char* frames[] = {"IMG_0141.bmp", "IMG_0142.bmp", "IMG_0143.bmp", "IMG_0144.bmp",
                             "IMG_0144.bmp", "IMG_0144.bmp", "IMG_0144.bmp"};
     for (int frame = 0; frame < kHelpAnimFrames; ++frame) {
-        EXPECT_EQ(helpPictureToShow({2, 1}, {14, 5}, frame), frames[frame]) << frame;
+        EXPECT_EQ(helpPictureToShow({14, 5}, frame), frames[frame]) << frame;
     }
     EXPECT_EQ(animationPicture(7), "IMG_0141.bmp");
-    // The live warning decides, not the selection.
-    EXPECT_EQ(helpPictureToShow({14, 5}, {0, 0}, 2), "NID_14_WARNING_ID_05.bmp");
-    EXPECT_EQ(helpPictureToShow({5, 9}, {14, 4}, 2), "NID_02_WARNING_ID_09.bmp");
+    EXPECT_EQ(helpPictureToShow({2, 1}, 2), "NID_02_WARNING_ID_01.bmp");
+    EXPECT_EQ(helpPictureToShow({5, 9}, 2), "NID_02_WARNING_ID_09.bmp");
 }

@@ -14,7 +14,6 @@ using link::WindowId;
 namespace {
 
 constexpr link::Rect kLostBarStrip {105, 65, 260, 75};
-constexpr link::Rect kHelpAnimationRect {150, 20, 400, 150};
 
 // Setup-menu buttons shown by the dryer's switches.
 constexpr int kDryerModelButton = 36982;
@@ -76,6 +75,13 @@ bool PeriodicTasks::takeAnimationFlag()
     return set;
 }
 
+bool PeriodicTasks::takeHistoryClearGesture()
+{
+    if (historyHold_ != 0) return false;
+    historyHold_ = kHistoryHoldSeconds;
+    return true;
+}
+
 void PeriodicTasks::paceTick()
 {
     port_.invalidate(WindowId::DryerRightStatusBar, std::nullopt, false);
@@ -124,7 +130,7 @@ void PeriodicTasks::secondTick()
         if (port_.isHeld(HeldButton::HistoryExit)) {
             if (historyHold_ > 0) --historyHold_;
         } else {
-            historyHold_ = 5;
+            historyHold_ = kHistoryHoldSeconds;
         }
     }
 
@@ -179,9 +185,6 @@ void PeriodicTasks::warningWindowRule()
         return;
     }
     port_.setWarningWindowShown(true);
-    if (shadow(link::fieldInfo(FieldId::ShutdownNodeId).offset) == 14 &&
-        shadow(link::fieldInfo(FieldId::ShutdownWarningId).offset) == 5)
-        port_.invalidate(WindowId::WarningHelp, kHelpAnimationRect, false);
 }
 
 void PeriodicTasks::animate()
@@ -230,6 +233,9 @@ void PeriodicTasks::fastTick()
 {
     ++fastTicks_;
     warningWindowRule();
+    // The help screen's animation follows the warning it shows, whether it was
+    // opened from this window or from the history.
+    port_.stepWarningHelpAnimation();
     if (fastTicks_ % 3 == 0) {
         warningBlinkOn_ |= 0x02;
         port_.invalidate(WindowId::Warning, kLostBarStrip, false);

@@ -34,6 +34,9 @@ public:
     virtual void setWarningWindowShown(bool shown) = 0;
     // Closes a warning help screen opened from the warning window, if one is open.
     virtual void closeWarningHelpFromWarningWindow() = 0;
+    // The next frame of the door animation of an open warning help screen
+    // that shows the animated warning; nothing otherwise.
+    virtual void stepWarningHelpAnimation() = 0;
     // The first of `ids` held down on `screen`, or -1.
     virtual int heldButtonOf(link::WindowId screen, std::span<const int> ids) const = 0;
     virtual void sendCommand(link::WindowId screen, int id) = 0;
@@ -57,6 +60,7 @@ public:
     static constexpr std::uint32_t kBlinkPhases = 8;
     static constexpr std::uint32_t kHardwareRedrawTicks = 25;
     static constexpr std::uint32_t kRepeatDelayTicks = 5;
+    static constexpr std::uint32_t kHistoryHoldSeconds = 5;
 
     PeriodicTasks(link::DryerState& state, link::LinkState& link, PeriodicPort& port, platform::Clock clock);
 
@@ -75,6 +79,9 @@ public:
     // The hardware setup screen was left: the plenum panel is redrawn later.
     void requestHardwareRedraw() { hardwareRedraw_ = true; }
     std::uint32_t historyHoldCountdown() const { return historyHold_; }
+    // The shutdown history's EXIT was released: true (and the countdown
+    // restarted) when it had been held long enough to clear the history.
+    bool takeHistoryClearGesture();
 
     struct Animation {
         std::array<std::uint32_t, 6> fan {};  // fan/heaters 1 to 6
@@ -110,7 +117,7 @@ private:
     std::array<std::uint32_t, 4> reloadHold_ {1, 1, 1, 1};  // DRY/HI HEAT, LO HEAT, COOL, UNLOAD
     std::array<bool, 4> reloadAsking_ {};                  // a reload question of that timer is open
     std::array<std::uint32_t, 3> repeatDelay_ {};
-    std::uint32_t historyHold_ = 5;
+    std::uint32_t historyHold_ = kHistoryHoldSeconds;
     std::uint32_t fastTicks_ = 0;
     Animation animation_;
 };
