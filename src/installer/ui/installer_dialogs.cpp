@@ -89,28 +89,29 @@ struct SearchLayout {
     static inline const QRect cancel = dluRect(80, 84, 100, kKeyH);
 };
 
-// Set selection: client 300 × 196 units; the list on the left, a column of
+// Set selection: client 320 × 196 units; the list on the left, a column of
 // keys on the right, NEWEST one function key wide with its label beside it.
 struct SelectLayout {
-    static constexpr int w = 300, h = 196;
+    static constexpr int w = 320, h = 196;
     static constexpr int column = 186;
-    static constexpr int keyW = 106;
+    static constexpr int keyW = 126;
     static inline const QRect list = dluRect(8, 8, 170, 180);
     static inline const QRect up = dluRect(column, 8, keyW, kKeyH);
     static inline const QRect down = dluRect(column, 8 + (kKeyH + kGap), keyW, kKeyH);
     static inline const QRect newest = dluRect(column, 8 + 2 * (kKeyH + kGap), grid::kFunctionWidth, kKeyH);
-    static inline const QRect bottom = dluRect(column + grid::kFunctionWidth + kGap, 8 + 2 * (kKeyH + kGap), 46, kKeyH);
+    static inline const QRect bottom =
+        dluRect(column + grid::kFunctionWidth + kGap, 8 + 2 * (kKeyH + kGap), keyW - grid::kFunctionWidth - kGap, kKeyH);
     static inline const QRect copy = dluRect(column, 196 - 8 - 2 * kKeyH - kGap, keyW, kKeyH);
     static inline const QRect cancel = dluRect(column, 196 - 8 - kKeyH, keyW, kKeyH);
 };
 
-// Copy log: client 380 × 236 units, 20 pixels right of centre.
+// Copy log: client 396 × 236 units, as wide as fits 20 pixels right of centre.
 struct CopyLayout {
-    static constexpr int w = 380, h = 236;
+    static constexpr int w = 396, h = 236;
     static constexpr int dx = 20;
-    static inline const QRect log = dluRect(6, 6, 368, 192);
-    static inline const QRect cancel = dluRect(100, 204, 80, kKeyH);
-    static inline const QRect ok = dluRect(200, 204, 80, kKeyH);
+    static inline const QRect log = dluRect(4, 4, 388, 194);
+    static inline const QRect cancel = dluRect(108, 204, 80, kKeyH);
+    static inline const QRect ok = dluRect(208, 204, 80, kKeyH);
 };
 
 }  // namespace
@@ -194,7 +195,11 @@ CopyDialog::CopyDialog(CopyWorker& worker, int pollMs)
 {
     log_ = ui::makeListBox(client(), kCopyLog, CopyLayout::log);
     log_->setFont(ui::fontByHeight(16, 400));
-    log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The longest lines (help picture names) wrap rather than run off the edge.
+    log_->setWordWrap(true);
+    log_->setTextElideMode(Qt::ElideNone);
+    log_->setResizeMode(QListView::Adjust);
+    log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cancel_ = key(client(), kCopyCancel, "CANCEL", CopyLayout::cancel);
     ok_ = key(client(), kCopyOk, "OK", CopyLayout::ok);
     ok_->setEnabled(false);

@@ -7,6 +7,7 @@
 #include "ui/pictures.h"
 
 #include <QCloseEvent>
+#include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
 
@@ -14,6 +15,8 @@ namespace pelarin::installer {
 
 namespace {
 
+// The background picture's own gradient, continued round it.
+constexpr QColor kClientTop(38, 55, 76);
 constexpr QColor kClientColour(18, 27, 39);
 constexpr QPoint kBackgroundAt(0, 40);
 constexpr int kMenuHeight = 26;
@@ -42,7 +45,10 @@ public:
 
     void paintClient(QPainter& p, const QRect& dirty) override
     {
-        p.fillRect(dirty, kClientColour);
+        QLinearGradient g(0, 0, 0, clientRect().height());
+        g.setColorAt(0, kClientTop);
+        g.setColorAt(1, kClientColour);
+        p.fillRect(dirty, g);
         p.drawPixmap(kBackgroundAt, ui::picture(kBackgroundPicture));
     }
 };
