@@ -118,7 +118,8 @@ struct CopyLayout {
 
 AboutDialog::AboutDialog() : PanelDialog(qs(texts::kAboutTitle), centred(AboutLayout::w, AboutLayout::h))
 {
-    new PicturePane(client(), kAboutPicture, AboutLayout::picture);
+    auto* picture = new PicturePane(client(), kAboutPicture, AboutLayout::picture);
+    picture->setAccessibleName("CopyPelarinFiles");
     text(client(), -1, texts::kAboutText, AboutLayout::text);
     QObject::connect(key(client(), kAboutOk, "OK", AboutLayout::ok), &QPushButton::clicked, this, [this] { done(1); });
 }
@@ -137,6 +138,7 @@ UsbSearchDialog::UsbSearchDialog(std::function<void()> onCancel)
     bar_->setRange(0, 90);
     bar_->setValue(0);
     bar_->setTextVisible(false);
+    bar_->setAccessibleName(qs(texts::kSearchTitle));
     text(client(), kSearchHint1, texts::kSearchHint1, SearchLayout::hint1);
     text(client(), kSearchHint2, texts::kSearchHint2, SearchLayout::hint2);
     QObject::connect(key(client(), kCancelSearch, "CANCEL SEARCH", SearchLayout::cancel), &QPushButton::clicked, this,
@@ -154,6 +156,7 @@ SetSelectionDialog::SetSelectionDialog(const std::vector<std::string>& sets, std
 {
     list_ = ui::makeListBox(client(), kSetList, SelectLayout::list);
     list_->setFont(ui::fontByHeight(22, 400));
+    list_->setAccessibleName("Program sets on the USB flash drive");
     for (const auto& s : sets) list_->addItem(QString::fromStdString(s));
     select(list_->count() - 1);
 
@@ -195,6 +198,7 @@ CopyDialog::CopyDialog(CopyWorker& worker, int pollMs)
 {
     log_ = ui::makeListBox(client(), kCopyLog, CopyLayout::log);
     log_->setFont(ui::fontByHeight(16, 400));
+    log_->setAccessibleName(qs(texts::kCopyTitle));
     // The longest lines (help picture names) wrap rather than run off the edge.
     log_->setWordWrap(true);
     log_->setTextElideMode(Qt::ElideNone);

@@ -62,6 +62,11 @@ InstallerWindow::InstallerWindow(InstallerCommands commands) : commands_(std::mo
     setObjectName("COPYPELARINFILES");
     frame_ = new Frame(this, title, rect(), {true, true, kClientColour});
     QWidget* client = frame_->client();
+    // What the background picture says, for those who cannot see it.
+    frame_->setAccessibleDescription(
+        "Installs a dryer program set from the USB flash drive on the dryer's hard disk. 1: Insert the USB flash drive "
+        "in the slot behind the display. 2: Press COPY FROM USB and copy the dryer program set. 3: Press BOOTLOADER to "
+        "program the boards, or START DRYER.");
 
     menuBar_ = new QMenuBar(client);
     menuBar_->setNativeMenuBar(false);
