@@ -363,6 +363,7 @@ TEST_F(InstallerScreens, CancelStopsTheCopyClosesTheLogAndKeepsTheEarlierCopy)
                     cancelled = true;
                     buttonIn(d, kCopyCancel)->click();
                     EXPECT_FALSE(buttonIn(d, kCopyCancel)->isEnabled());
+                    seen = copy->lines();
                 });
 
     EXPECT_TRUE(ui::PanelDialog::running().isEmpty());
