@@ -164,13 +164,13 @@ SetSelectionDialog::SetSelectionDialog(const std::vector<std::string>& sets, std
     auto* down = key(client(), kSetDown, "DOWN", SelectLayout::down);
     auto* newest = key(client(), kSetNewest, "NEWEST", SelectLayout::newest);
     text(client(), kBottomFileText, texts::kBottomFile, SelectLayout::bottom)->setFont(ui::fontByHeight(15, 400));
-    copyButton_ = key(client(), kCopyToDryer, "COPY TO DRYER", SelectLayout::copy);
+    auto* copyButton = key(client(), kCopyToDryer, "COPY TO DRYER", SelectLayout::copy);
     auto* cancel = key(client(), kSelectCancel, "CANCEL", SelectLayout::cancel);
 
     QObject::connect(up, &QPushButton::clicked, this, [this] { select(list_->currentRow() - 1); });
     QObject::connect(down, &QPushButton::clicked, this, [this] { select(list_->currentRow() + 1); });
     QObject::connect(newest, &QPushButton::clicked, this, [this] { select(list_->count() - 1); });
-    QObject::connect(copyButton_, &QPushButton::clicked, this, [this, copy = std::move(copy)] {
+    QObject::connect(copyButton, &QPushButton::clicked, this, [this, copy = std::move(copy)] {
         const std::string set = selectedSet();
         if (set.empty()) return;
         copy(set);
@@ -190,8 +190,6 @@ std::string SetSelectionDialog::selectedSet() const
     const QListWidgetItem* item = list_->currentItem();
     return item ? item->text().toStdString() : std::string();
 }
-
-void SetSelectionDialog::setCopyEnabled(bool enabled) { copyButton_->setEnabled(enabled); }
 
 CopyDialog::CopyDialog(CopyWorker& worker, int pollMs)
     : PanelDialog(qs(texts::kCopyTitle), centred(CopyLayout::w, CopyLayout::h, CopyLayout::dx)), worker_(worker)

@@ -47,13 +47,11 @@ class SetSelectionDialog : public ui::PanelDialog {
 public:
     SetSelectionDialog(const std::vector<std::string>& sets, std::function<void(const std::string&)> copy);
     std::string selectedSet() const;
-    void setCopyEnabled(bool enabled);
 
 private:
     void select(int row);
 
     QListWidget* list_;
-    QPushButton* copyButton_;
 };
 
 // "Copying dryer files from USB flash drive.": the copy worker's log, CANCEL
