@@ -1,9 +1,11 @@
 #include "platform/process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +13,26 @@ extern char** environ;
 
 namespace pelarin::platform {
 
-bool startDetached(const std::filesystem::path& program, const std::vector<std::string>& args)
+namespace {
+
+// This environment with `overrides` set, built before the fork.
+std::vector<std::string> mergedEnvironment(const EnvironmentOverrides& overrides)
+{
+    std::vector<std::string> merged;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const auto name = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(overrides.begin(), overrides.end(), [&](const auto& o) { return o.first == name; });
+        if (!replaced) merged.emplace_back(entry);
+    }
+    for (const auto& [name, value] : overrides) merged.push_back(name + "=" + value);
+    return merged;
+}
+
+}  // namespace
+
+bool startDetached(const std::filesystem::path& program, const std::vector<std::string>& args,
+                   const EnvironmentOverrides& env)
 {
     std::vector<std::string> argvStore;
     argvStore.push_back(program.string());
@@ -19,6 +40,10 @@ bool startDetached(const std::filesystem::path& program, const std::vector<std::
     std::vector<char*> argv;
     for (auto& a : argvStore) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envStore = mergedEnvironment(env);
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     // An error pipe closed on exec tells the parent whether exec succeeded.
     int pipeFds[2];
@@ -38,7 +63,7 @@ bool startDetached(const std::filesystem::path& program, const std::vector<std::
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        execve(argv[0], argv.data(), environ);
+        execve(argv[0], argv.data(), envp.data());
         const int err = errno;
         [[maybe_unused]] auto n = ::write(pipeFds[1], &err, sizeof err);
         _exit(127);

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 #include "temp_dir.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,4 +31,24 @@ TEST(Process, MissingOrNonExecutableProgramIsReportedAsNotStarted)
     EXPECT_FALSE(pelarin::platform::startDetached(dir / "missing.exe", {}));
     std::ofstream(dir / "plain.txt") << "x";
     EXPECT_FALSE(pelarin::platform::startDetached(dir / "plain.txt", {}));
+}
+
+TEST(Process, PassesTheGivenVariablesOnAndKeepsTheRestOfTheEnvironment)
+{
+    pelarin::test::TempDir dir;
+    const auto script = dir / "BootLoader.exe";
+    const auto out = dir / "env.txt";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s|%s' \"$PELARIN_DISK\" \"$PELARIN_USB\" \"$HOME\" > \"" << out.string()
+                          << ".tmp\"\nmv \"" << out.string() << ".tmp\" \"" << out.string() << "\"\n";
+    chmod(script.c_str(), 0755);
+    setenv("PELARIN_DISK", "/replaced/by/the/override", 1);
+
+    ASSERT_TRUE(pelarin::platform::startDetached(
+        script, {}, {{"PELARIN_DISK", "/data/Hard Disk"}, {"PELARIN_USB", "/media/usb stick; rm -rf /"}}));
+    unsetenv("PELARIN_DISK");
+    for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(10ms);
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const char* home = std::getenv("HOME");
+    EXPECT_EQ(text, std::string("/data/Hard Disk|/media/usb stick; rm -rf /|") + (home ? home : ""));
 }
