@@ -1,5 +1,6 @@
 #include "shell/qt_periodic_port.h"
 
+#include "setup/batch_timers_window.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 #include "ui/post.h"
@@ -47,6 +48,9 @@ bool QtPeriodicPort::isHeld(HeldButton button) const
 
 void QtPeriodicPort::askYesNo(const std::string& text, const std::string& caption, std::function<void(bool)> answered)
 {
+    // The question takes over the touch that holds a batch timer button: its
+    // release must not also open the preset's entry dialog.
+    if (auto* batch = main_.setupScreens().batchTimers()) batch->endHeldPresses();
     ui::post(&main_, [this, text = QString::fromStdString(text), caption = QString::fromStdString(caption),
                       answered = std::move(answered)] {
         answered(ui::messageBox(&main_, text, caption, ui::MbButtons::YesNo, ui::MbIcon::Question) == ui::Answer::Yes);
