@@ -10,6 +10,7 @@
 #include "setup_ui_fixture.h"
 #include "ui/controls.h"
 #include "ui/picture_button.h"
+#include "ui/pictures.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -300,4 +301,24 @@ TEST_F(Menus, BurnerDifferentialQueuesOnlyWhatChanged)
     EXPECT_TRUE(pending(CommandId::SetBurnerDifferential2));
     EXPECT_EQ(app->state().requestByte(99), 3);
     EXPECT_EQ(pendingCount(), 1) << "plenum 4 was given the 2 it had";
+}
+
+TEST_F(Menus, EveryPictureButtonHasBothFacesAndItsCaptionAsName)
+{
+    int buttons = 0;
+    for (WindowId id : {WindowId::TimerSelect, WindowId::TempSelect, WindowId::SetupSelection,
+                        WindowId::ExtendedSetupSelection}) {
+        for (auto* b : window(id)->findChildren<ui::PictureButton*>()) {
+            ++buttons;
+            EXPECT_FALSE(b->accessibleName().isEmpty()) << b->controlId();
+            EXPECT_FALSE(ui::picture(b->shownPicture()).isNull()) << b->controlId();
+            b->setDown(true);
+            EXPECT_FALSE(ui::picture(b->shownPicture()).isNull()) << b->controlId() << " pressed";
+            EXPECT_EQ(ui::picture(b->shownPicture()).size(), b->size()) << b->controlId();
+            b->setDown(false);
+        }
+    }
+    EXPECT_EQ(buttons, 4 + 5 + 10 + 3 + 7 + 12) << "exits, timer, plenum, grain, hardware and extended buttons";
+    EXPECT_FALSE(ui::picture(picture::kBurnerModeGreyed).isNull());
+    EXPECT_FALSE(ui::picture(picture::kMoistureControlSetup + 1).isNull());
 }
