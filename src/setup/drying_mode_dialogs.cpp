@@ -92,6 +92,11 @@ ContinuousFlowDialog::ContinuousFlowDialog(link::DryerState& state, FiveSpeedDia
         {K::Button, kHelp, "HELP", {2, 196, 90, 28}},
         {K::Button, kAccept, "ACCEPT", {328, 196, 90, 28}},
     });
+    // The indicators beside the scheme buttons have no text of their own: they are named after their buttons.
+    const std::pair<int, const char*> names[] {{kTemperatureShown, "TEMPERATURE"}, {kMoistureShown, "MOISTURE"},
+                                               {kTwoSpeedShown, "2 SPEED"},        {kFiveSpeedTempShown, "5 SPEED"},
+                                               {kVariableShown, "VARIABLE"},       {kFiveSpeedMoistureShown, "5 SPEED"}};
+    for (const auto& [id, name] : names) control(id)->setAccessibleName(name);
     const std::pair<int, int> schemes[] {{kTemperature, kTemp2Speed}, {kMoisture, kMoisture5Speed}, {kTwoSpeed, kTemp2Speed},
                                          {kFiveSpeedTemp, kTemp5Speed}, {kVariable, kMoistureVariable},
                                          {kFiveSpeedMoisture, kMoisture5Speed}};

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <tuple>
 
 namespace pelarin::setup {
 
@@ -70,6 +71,12 @@ TimerEntryDialog::TimerEntryDialog(QWidget* owner, const TimerEntryBlock& block)
         keypad_.secondsDelete();
         changed();
     });
+    // Both keypads have the same captions: their descriptions tell them apart.
+    for (const auto& [keys, erase, pad] : {std::tuple {kMinutesKeys, kMinutesDelete, "minutes"},
+                                           std::tuple {kSecondsKeys, kSecondsDelete, "seconds"}}) {
+        for (int id : keys) ui::findControl(c, id)->setAccessibleDescription(pad);
+        ui::findControl(c, erase)->setAccessibleDescription(pad);
+    }
     addButton(c, kDefaultKey, "DEFAULT", functionKey(kSecondsGrid, kDefaultRow), [this] {
         keypad_.loadDefault();
         changed();
