@@ -3,6 +3,7 @@
 #include "link/command_table.h"
 #include "link/field_table.h"
 #include "platform/process.h"
+#include "setup/batch_timers_window.h"
 #include "shell/defaults_dialog.h"
 #include "shell/logic/misc_decision.h"
 #include "shell/view_selection_window.h"
@@ -10,7 +11,6 @@
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
-#include "setup/batch_timers_window.h"
 #include "ui/pictures.h"
 
 #include <QPainter>
