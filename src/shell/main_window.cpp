@@ -6,6 +6,7 @@
 #include "logging/ui/graph_window.h"
 #include "logging/ui/status_chart_window.h"
 #include "platform/process.h"
+#include "setup/batch_timers_window.h"
 #include "shell/defaults_dialog.h"
 #include "shell/logic/misc_decision.h"
 #include "shell/moisture_setpoint_screen.h"
@@ -80,25 +81,18 @@ constexpr MainButtonSpec kMainButtons[] {
     {kCmdView, "VIEW", 392, 113, 112},    {kCmdMisc, "MISC", 516, 105, 104},
 };
 
-struct ExitSpec {
-    WindowId screen;
-    int id;
-    QPoint at;
-};
-
-constexpr ExitSpec kSelectionExits[] {
-    {WindowId::TimerSelect, kTimerSelectExit, {240, 390}},
-    {WindowId::TempSelect, kTempSelectExit, {240, 395}},
-    {WindowId::SetupSelection, kSetupSelectionExit, {230, 395}},
-    {WindowId::ExtendedSetupSelection, kExtendedSetupExit, {230, 395}},
-};
-
 constexpr int kMiscLockedPicture = 320;
 
 }  // namespace
 
 MainWindow::MainWindow(MainWindowContext context) : ctx_(std::move(context))
 {
+    setup_ = std::make_unique<setup::SetupScreens>(
+        ctx_.state, registry_,
+        setup::SetupHooks {[this](WindowId leaving) { returnToMainScreen(leaving); },
+                           [this](WindowId id, bool shown) { setShown(id, shown); }});
+    // The extended setup menu's Data Logger Setup button opens the day data logger setup screen.
+    setup_->setDataLoggerSetup([this](QWidget* owner) { openDayLoggerSetup(owner); });
     setWindowTitle("PelarinDryer");
     createWindows();
     createMainButtons();
@@ -140,27 +134,13 @@ void MainWindow::createWindows()
             w = dryerPicture_ = new status::DryerPictureWindow(this, entry.title, entry.outer, ctx_.state);
         else if (entry.id == WindowId::AverageValues) w = chart_ = new logging::StatusChartWindow(this, entry.title, entry.outer, loggingContext());
         else if (entry.id == WindowId::Graph) w = graph_ = new logging::GraphWindow(this, entry.title, entry.outer, loggingContext());
+        else if (auto* screen = setup_->create(entry.id, this, entry.title, entry.outer)) w = screen;
         else w = new ui::PanelWindow(this, entry.title, entry.outer, {entry.caption, true, entry.background});
         w->hide();
         registry_.add(entry.id, w);
     }
-    createBatchTimerButtons();
+    setup_->batchTimers()->setButtonRule([this] { updateBatchTimerButtons(); });
     registry_.add(WindowId::DrawGraph, graph_->drawing());
-
-    for (const auto& e : kSelectionExits) {
-        auto* screen = window(e.screen);
-        auto* exit = new ui::PictureButton(screen->client(), e.id, "SETUP", QRect(e.at, QSize(159, 41)),
-                                           ui::id(ui::Named::ExitUp), ui::id(ui::Named::ExitDown));
-        connect(exit, &QAbstractButton::clicked, this, [this, id = e.screen] {
-            if (id == WindowId::ExtendedSetupSelection) {
-                setShown(WindowId::ExtendedSetupSelection, false);
-                setShown(WindowId::SetupSelection, true);
-                return;
-            }
-            if (id == WindowId::SetupSelection) ctx_.state.panel.viewApplyEnabled.store(1);
-            returnToMainScreen(id);
-        });
-    }
 
     // Visibility at creation: by the drying mode and the stored view choice.
     const bool continuous = link::readField(ctx_.state.shadow, FieldId::DryingMode) == 0;
@@ -179,24 +159,6 @@ logging::LoggingContext MainWindow::loggingContext() const
 }
 
 void MainWindow::openDayLoggerSetup(QWidget* owner) { logging::DayLoggerDialog::run(loggingContext(), owner); }
-
-void MainWindow::createBatchTimerButtons()
-{
-    struct TimerButton {
-        int id;
-        const char* text;
-        QRect geometry;
-    };
-    // The entry dialogs these open come with the timer screens; holding one
-    // for two seconds offers to reload its timer.
-    const TimerButton buttons[] {
-        {kBatchDry, "DRY", {5, 110, 110, 55}},     {kBatchHiHeat, "HI HEAT", {7, 55, 110, 25}},
-        {kBatchLoHeat, "LO HEAT", {7, 140, 110, 25}}, {kBatchCool, "COOL", {138, 110, 110, 55}},
-        {kBatchUnload, "UNLOAD", {273, 110, 110, 55}},
-    };
-    auto* batch = window(WindowId::BatchDrying);
-    for (const auto& b : buttons) ui::makePushButton(batch->client(), b.id, b.text, b.geometry);
-}
 
 void MainWindow::createMainButtons()
 {
@@ -353,11 +315,15 @@ void MainWindow::misc()
     switch (plan.action) {
     case MiscAction::LikeTemps: command(kCmdTemps); break;
     case MiscAction::MoistureSetpoint: runMoistureSetpoint(); break;
+    case MiscAction::EditGrainTempSetpoint: setup_->editMiscSetpoint(setup::Setting::MiscGrainTemp); break;
+    case MiscAction::EditLowerThenUpperSetpoint:
+        setup_->editMiscSetpoint(setup::Setting::MiscLowerSetpoint);
+        setup_->editMiscSetpoint(setup::Setting::MiscUpperSetpoint);
+        break;
     case MiscAction::LearningQuestionThenMoistureSetpoint:
         if (askLearningPeriod()) runMoistureSetpoint();
         break;
     default:
-        // The temperature setpoint entries open here once they are built.
         break;
     }
 }

@@ -7,12 +7,15 @@
 #include "platform/ce_paths.h"
 #include "platform/registry_store.h"
 #include "shell/logic/display_settings.h"
+#include "setup/setup_ids.h"
+#include "setup/setup_screens.h"
 #include "ui/panel_surface.h"
 #include "ui/picture_button.h"
 #include "ui/window_registry.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace pelarin::status {
 class DryerPictureWindow;
@@ -51,18 +54,18 @@ enum MainCommand : int {
     kCmdDefaultsWarning = 0x8807,
 };
 
-// Exit buttons of the four selection screens.
-inline constexpr int kTimerSelectExit = 34836;
-inline constexpr int kTempSelectExit = 34837;
-inline constexpr int kSetupSelectionExit = 34879;
-inline constexpr int kExtendedSetupExit = 36980;
+// Exit buttons of the four selection screens (the setup screens').
+inline constexpr int kTimerSelectExit = setup::kTimerSelectExit;
+inline constexpr int kTempSelectExit = setup::kTempSelectExit;
+inline constexpr int kSetupSelectionExit = setup::kSetupSelectionExit;
+inline constexpr int kExtendedSetupExit = setup::kExtendedSetupExit;
 
 // The batch drying window's timer buttons.
-inline constexpr int kBatchDry = 36958;
-inline constexpr int kBatchHiHeat = 36959;
-inline constexpr int kBatchLoHeat = 36960;
-inline constexpr int kBatchCool = 36961;
-inline constexpr int kBatchUnload = 36962;
+inline constexpr int kBatchDry = setup::kBatchDry;
+inline constexpr int kBatchHiHeat = setup::kBatchHiHeat;
+inline constexpr int kBatchLoHeat = setup::kBatchLoHeat;
+inline constexpr int kBatchCool = setup::kBatchCool;
+inline constexpr int kBatchUnload = setup::kBatchUnload;
 
 struct MainWindowContext {
     link::DryerState& state;
@@ -95,6 +98,7 @@ public:
     MoistureSetpointScreen* moistureSetpointScreen() const { return moistureScreen_; }
     // Where the history screen learns that EXIT was held long enough.
     void setHistoryClearGesture(std::function<bool()> take) { takeHistoryClear_ = std::move(take); }
+    setup::SetupScreens& setupScreens() { return *setup_; }
 
     // "DAY DATA LOGGER SETUP - 19" over `owner`, modally (the size warning
     // and the extended setup menu open it here).
@@ -123,7 +127,6 @@ private:
     void createDialogs();
     void runMoistureSetpoint();
     void createMainButtons();
-    void createBatchTimerButtons();
     void showSelection(link::WindowId screen, bool alsoHideWarning);
     void setMainScreenShown(bool shown);
     void misc();
@@ -136,6 +139,7 @@ private:
 
     MainWindowContext ctx_;
     ui::WindowRegistry registry_;
+    std::unique_ptr<setup::SetupScreens> setup_;
     std::array<ui::PictureButton*, 5> buttons_ {};
     WarningWindow* warning_ = nullptr;
     status::StatusLineWindow* statusLine_ = nullptr;

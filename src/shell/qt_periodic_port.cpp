@@ -2,6 +2,7 @@
 
 #include "shell/warning_window.h"
 #include "status/dryer_picture_window.h"
+#include "setup/batch_timers_window.h"
 #include "ui/controls.h"
 #include "warnings/ui/shutdown_history_dialog.h"
 #include "warnings/ui/warning_help_dialog.h"
@@ -47,6 +48,9 @@ bool QtPeriodicPort::isHeld(HeldButton button) const
 
 void QtPeriodicPort::askYesNo(const std::string& text, const std::string& caption, std::function<void(bool)> answered)
 {
+    // The question takes over the touch that holds a batch timer button: its
+    // release must not also open the preset's entry dialog.
+    if (auto* batch = main_.setupScreens().batchTimers()) batch->endHeldPresses();
     ui::post(&main_, [this, text = QString::fromStdString(text), caption = QString::fromStdString(caption),
                       answered = std::move(answered)] {
         answered(ui::messageBox(&main_, text, caption, ui::MbButtons::YesNo, ui::MbIcon::Question) == ui::Answer::Yes);

@@ -1,0 +1,118 @@
+#include "setup_ui_fixture.h"
+
+#include "qt_app_fixture.h"
+#include "ui/controls.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+
+namespace pelarin::test {
+
+void DialogScript::play(std::vector<DialogStep> steps)
+{
+    steps_ = std::move(steps);
+    next_ = 0;
+    polls_ = 0;
+    unexpected_ = 0;
+    seen_.clear();
+    arm();
+}
+
+// Every poll is a timer of its own, armed before a step acts: a step that
+// opens a nested dialog runs that dialog inside its own callback, and the
+// next poll must still fire.
+void DialogScript::arm()
+{
+    if (armed_) return;
+    armed_ = true;
+    QTimer::singleShot(5, &guard_, [this] {
+        armed_ = false;
+        poll();
+    });
+}
+
+void DialogScript::poll()
+{
+    // Polling goes on for a while after the last step, to catch a dialog
+    // that should not open.
+    const auto running = ui::PanelDialog::running();
+    if (running.isEmpty()) {
+        if (++polls_ < 600) arm();
+        return;
+    }
+    ui::PanelDialog* top = running.back();
+    if (finished() || top->title() != steps_[next_].title) {
+        if (finished() || ++polls_ >= 600) {
+            ++unexpected_;
+            top->done(0);
+        }
+        arm();
+        return;
+    }
+    const DialogStep step = steps_[next_++];
+    seen_.push_back(top->title());
+    polls_ = 0;
+    arm();
+    step.act(*top);
+}
+
+std::function<void(ui::PanelDialog&)> press(std::vector<int> ids)
+{
+    return [ids](ui::PanelDialog& d) {
+        for (int id : ids) {
+            auto* b = ui::findControlAs<QAbstractButton>(&d, id);
+            ASSERT_NE(b, nullptr) << "no control " << id << " on " << d.title().toStdString();
+            b->click();
+        }
+    };
+}
+
+void click(QWidget* window, int id)
+{
+    auto* b = ui::findControlAs<QAbstractButton>(window, id);
+    ASSERT_NE(b, nullptr) << "no control " << id;
+    b->click();
+}
+
+void SetupScreen::SetUp()
+{
+    qtApp();
+    answer(ui::Answer::Ok);
+    options.disk = dir / "disk";
+    options.usb = dir / "usb";
+    options.config = dir / "config";
+    app = std::make_unique<shell::PanelApp>(options);
+    app->start(false, false);
+    pump(10);
+}
+
+void SetupScreen::TearDown()
+{
+    EXPECT_EQ(script.unexpected(), 0) << "a dialog opened that no step expected";
+    app.reset();
+    ui::setMessageBoxResponder({});
+}
+
+void SetupScreen::answer(ui::Answer a)
+{
+    answer_ = a;
+    ui::setMessageBoxResponder([this](const ui::MessageBoxRequest&) { return answer_; });
+}
+
+int SetupScreen::pendingCount()
+{
+    int n = 0;
+    for (std::size_t i = 0; i < link::kCommandCount; ++i) n += app->state().flagToken(i) != 0;
+    return n;
+}
+
+void SetupScreen::clickWith(link::WindowId id, int control, std::vector<DialogStep> steps)
+{
+    script.play(std::move(steps));
+    click(window(id), control);
+    pump(20);
+    EXPECT_TRUE(script.finished()) << "the dialogs the steps wait for did not all open";
+    EXPECT_TRUE(ui::PanelDialog::running().isEmpty());
+}
+
+}  // namespace pelarin::test
