@@ -5,11 +5,17 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelarin::platform {
 
-// True when the program was started. It runs on after this process ends.
-bool startDetached(const std::filesystem::path& program, const std::vector<std::string>& args);
+// Variables set (or replaced) in the started program's environment.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// True when the program was started. It runs on after this process ends,
+// with this process's environment plus `environment`.
+bool startDetached(const std::filesystem::path& program, const std::vector<std::string>& args,
+                   const Environment& environment = {});
 
 }  // namespace pelarin::platform
