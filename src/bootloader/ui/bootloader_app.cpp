@@ -161,7 +161,7 @@ void BootLoaderApp::exitToDryer()
     window_->setAllEnabled(false);
     // The port goes first, so the dryer program finds it free.
     loader_.closePort();
-    QTimer::singleShot(kHandOverDelayMs, &surface_, [this] {
+    QTimer::singleShot(kHandOverDelayMs, Qt::PreciseTimer, &surface_, [this] {
         if (startLauncher(paths_, platform::passedOnEnvironment(options_))) {
             quit_();
             return;
