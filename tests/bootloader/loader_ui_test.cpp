@@ -13,6 +13,7 @@
 #include "demo_set.h"
 #include "loader_network.h"
 #include "loader_test_support.h"
+#include "loader_ui_support.h"
 #include "qt_app_fixture.h"
 #include "temp_dir.h"
 #include "ui/controls.h"
@@ -33,71 +34,14 @@
 using namespace pelarin;
 using namespace pelarin::bootloader;
 using namespace pelarin::bootloader::ui;
+using pelarin::test::click;
+using pelarin::test::listLines;
+using pelarin::test::ModalDriver;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kSet = "VAV_IROVO_D042";
-
-// Runs steps inside modal runs: the first step in the first dialog that
-// opens, the next in the next one, and so on; a dialog without a step is
-// closed.
-class ModalDriver {
-public:
-    using Step = std::function<void(pelarin::ui::PanelDialog*)>;
-
-    explicit ModalDriver(std::vector<Step> steps) : steps_(std::move(steps))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
-    }
-
-    // Calls `open` (which starts the first modal run) and returns when it has.
-    void run(const std::function<void()>& open)
-    {
-        timer_.start(5);
-        open();
-        timer_.stop();
-        EXPECT_EQ(next_, steps_.size()) << "steps left over: fewer dialogs opened than expected";
-    }
-    std::size_t opened() const { return opened_; }
-
-private:
-    void poll()
-    {
-        const auto running = pelarin::ui::PanelDialog::running();
-        if (running.isEmpty()) {
-            top_ = nullptr;
-            return;
-        }
-        if (running.back() == top_) return;
-        top_ = running.back();
-        ++opened_;
-        if (next_ < steps_.size()) steps_[next_++](top_);
-        else top_->done(0);
-    }
-
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    std::size_t opened_ = 0;
-    pelarin::ui::PanelDialog* top_ = nullptr;
-    QTimer timer_;
-};
-
-void click(const QWidget* window, int id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(pelarin::ui::findControl(window, id));
-    ASSERT_NE(button, nullptr) << id;
-    ASSERT_TRUE(button->isEnabled()) << id;
-    button->click();
-}
-
-QStringList listLines(const QWidget* window, int id)
-{
-    QStringList lines;
-    auto* list = pelarin::ui::findControlAs<QListWidget>(window, id);
-    for (int i = 0; list && i < list->count(); ++i) lines << list->item(i)->text();
-    return lines;
-}
 
 class LoaderUiTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 
 #include "demo_set.h"
 
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -13,10 +14,12 @@ int main(int argc, char** argv)
         const char* v = nullptr;
         if (a == "--help") {
             std::cout << "Usage: make-demo-set --disk DIR [--set NAME] [--bin DIR] [--pid-file FILE] [--omit FILE]...\n"
+                         "                     [--size BYTES]\n"
                          "Writes the program set DIR/NAME (default VAV_IROVO_D001): DI.HEX, FH.HEX, MI.HEX and\n"
                          "MC.HEX with firmware-like images, and StartDryer.exe, PelarinDryer.exe and Dryer.exe as\n"
                          "launcher scripts (PelarinDryer.exe runs DIR/PelarinDryer of --bin; StartDryer.exe writes\n"
-                         "its process id to --pid-file and runs the disk's PelarinDryer.exe). --omit leaves a file out.\n";
+                         "its process id to --pid-file and runs the disk's PelarinDryer.exe). --omit leaves a file out;\n"
+                         "--size makes every image that many bytes (1 to 65279).\n";
             return 0;
         }
         if (a == "--disk" && (v = value())) o.disk = v;
@@ -24,6 +27,9 @@ int main(int argc, char** argv)
         else if (a == "--bin" && (v = value())) o.bin = v;
         else if (a == "--pid-file" && (v = value())) o.pidFile = v;
         else if (a == "--omit" && (v = value())) o.omit.emplace_back(v);
+        else if (a == "--size" && (v = value()) && std::atol(v) >= 1 && std::atol(v) <= 65535 - 0x100) {
+            for (auto& h : o.hexFiles) h.bytes = static_cast<std::size_t>(std::atol(v));
+        }
         else {
             std::cerr << "make-demo-set: bad option '" << a << "' (see --help)\n";
             return 2;
