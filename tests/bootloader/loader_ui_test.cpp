@@ -404,25 +404,33 @@ TEST_F(LoaderUiTest, AReasonWordOpensTheScanByItself)
     EXPECT_TRUE(app->mainWindow()->button(kSelectProgram)->isEnabled());
 }
 
-TEST_F(LoaderUiTest, TheSplashClosesItselfAfterFiftyTicks)
+TEST_F(LoaderUiTest, TheSplashClosesItselfAfterFiftyTicksBeforeTheReasonsScanOpens)
 {
-    bool checked = false;
+    std::vector<std::string> order;
     ModalDriver({[&](pelarin::ui::PanelDialog* d) {
-        EXPECT_EQ(d, app->splashDialog());
-        QStringList texts;
-        for (const QLabel* label : d->findChildren<QLabel*>()) texts << label->text();
-        EXPECT_TRUE(texts.contains("Bootloader Version 0.02"));
-        ticks(kSplashTicks - 1 - app->ticks());
-        test::pump(20);
-        EXPECT_TRUE(d->isRunning());
-        ticks(1);  // the fiftieth tick presses OK
-        checked = true;
-    }}).run([&] {
-        startApp({}, {false, false, true});
-        test::pump(100);
-    });
-    EXPECT_TRUE(checked);
-    EXPECT_FALSE(app->splashDialog()->isRunning());
+                     order.push_back("splash");
+                     EXPECT_EQ(d, app->splashDialog());
+                     QStringList texts;
+                     for (const QLabel* label : d->findChildren<QLabel*>()) texts << label->text();
+                     EXPECT_TRUE(texts.contains("Bootloader Version 0.02"));
+                     ticks(kSplashTicks - 1 - app->ticks());
+                     test::pump(20);
+                     EXPECT_TRUE(d->isRunning());
+                     EXPECT_EQ(pelarin::ui::PanelDialog::running().size(), 1);
+                     ticks(1);  // the fiftieth tick presses OK
+                 },
+                 [&](pelarin::ui::PanelDialog* d) {
+                     order.push_back("scan");
+                     EXPECT_EQ(d, app->scanDialog());
+                     EXPECT_FALSE(app->splashDialog()->isRunning());
+                     EXPECT_EQ(listLines(d, kScanList).value(0), "A Fan/Heater address is set incorrectly.");
+                     click(d, kScanExit);
+                 }})
+        .run([&] {
+            startApp({"INVALID_FH_ADDRESS"}, {false, false, true});
+            test::pump(100);
+        });
+    EXPECT_EQ(order, (std::vector<std::string> {"splash", "scan"}));
 }
 
 TEST_F(LoaderUiTest, APortThatCannotBeOpenedIsSaidAndTheLoaderRunsOn)

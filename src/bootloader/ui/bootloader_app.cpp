@@ -62,7 +62,7 @@ BootLoaderApp::~BootLoaderApp()
 void BootLoaderApp::start(StartOptions how)
 {
     splashWanted_ = how.splash;
-    const bool portOpen = !how.openPort || loader_.LoaderOpenPort(options_.port);
+    portOpen_ = !how.openPort || loader_.LoaderOpenPort(options_.port);
     loader_.resetNodeState();
     if (how.startTimer) {
         timer_.setObjectName(QString("timer-%1").arg(kLoaderTimerId));
@@ -72,14 +72,22 @@ void BootLoaderApp::start(StartOptions how)
     }
     if (options_.fullscreen) surface_.showFullScreen();
     else surface_.show();
+    pelarin::ui::post(&surface_, [this] { opening(); });
+}
 
-    // Both are modal: they run from the event loop once it turns.
-    pelarin::ui::post(&surface_, [this, portOpen] {
-        if (!portOpen)
-            pelarin::ui::messageBox(window_, qs(kPortFailedText), QString(), pelarin::ui::MbButtons::Ok,
-                                    pelarin::ui::MbIcon::Exclamation);
-        if (reasonGiven_) scanNetwork();
-    });
+// The port's failure and the scan a reason word asks for: both modal, so
+// they run from the event loop, and after the splash, which the first paint
+// opens, so that it never ends up under them.
+void BootLoaderApp::opening()
+{
+    if (splashWanted_ && !splashDone_) {
+        openingAfterSplash_ = true;
+        return;
+    }
+    if (!portOpen_)
+        pelarin::ui::messageBox(window_, qs(kPortFailedText), QString(), pelarin::ui::MbButtons::Ok,
+                                pelarin::ui::MbIcon::Exclamation);
+    if (reasonGiven_) scanNetwork();
 }
 
 void BootLoaderApp::tick()
@@ -102,8 +110,12 @@ void BootLoaderApp::tick()
 
 void BootLoaderApp::showSplash()
 {
-    if (ticks_ >= kSplashTicks && timer_.isActive()) return;  // its time has passed already
-    splash_->exec();
+    // Its time may have passed already (a late first paint).
+    if (ticks_ < kSplashTicks || !timer_.isActive()) splash_->exec();
+    splashDone_ = true;
+    if (!openingAfterSplash_) return;
+    openingAfterSplash_ = false;
+    opening();
 }
 
 void BootLoaderApp::showMessages()

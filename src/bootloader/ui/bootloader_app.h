@@ -72,6 +72,7 @@ public:
 
 private:
     void showSplash();
+    void opening();
     void showMessages();
 
     platform::ProgramOptions options_;
@@ -94,6 +95,9 @@ private:
     int ticks_ = 0;
     bool splashWanted_ = true;
     bool splashPosted_ = false;
+    bool splashDone_ = false;
+    bool portOpen_ = true;
+    bool openingAfterSplash_ = false;
     bool leaving_ = false;
     std::deque<LoaderMessage> messages_;
     bool messagesPosted_ = false;

@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 #include "ui/fonts.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -42,6 +43,7 @@ SelectDialog::SelectDialog(LoaderSession& session, platform::CePaths paths)
     files_->setAccessibleName("Files of the set");
     files_->setSelectionMode(QAbstractItemView::NoSelection);
     files_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    files_->header()->setFont(pelarin::ui::fontByHeight(16, 700));
     noSet_->setFont(pelarin::ui::fontByHeight(16, 400));
 
     auto* up = makeKey(client(), kMoveUp, "MOVE UP", select::moveUp);
