@@ -433,9 +433,11 @@ std::optional<fs::path> Loader::diskPath(const std::string& underDisk) const
 
 void Loader::SelectProgramSet(const std::string& name)
 {
-    programSet_ = name;
     hexFiles_.clear();
     for (auto& slot : slots_) slot.fileAvailable = false;
+    // Paths are built from the name: only a set's name is taken.
+    programSet_ = isProgramSetName(name) ? name : std::string();
+    if (programSet_.empty()) return;
     const auto dir = diskPath(name);
     if (!dir) return;
     hexFiles_ = listHexFiles(*dir);

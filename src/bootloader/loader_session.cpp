@@ -61,12 +61,21 @@ bool LoaderSession::accept(const SetSelection& selection)
     return true;
 }
 
-std::optional<std::string> LoaderSession::prepareUpload()
+std::optional<LoaderSession::Refusal> LoaderSession::prepareUpload()
 {
-    if (chosen_) loader_.SelectProgramSet(*chosen_);
+    if (!chosen_) return std::nullopt;
+    const auto disk = paths_.map("\\Hard Disk");
+    if (!disk || !isProgramSet(*disk, *chosen_)) {
+        Refusal refusal {*chosen_ + " is no longer on the disk.\nPress SELECT PROGRAM and choose a program set.",
+                         std::string(kSetGoneTitle)};
+        chosen_.reset();
+        loader_.SelectProgramSet({});
+        return refusal;
+    }
+    loader_.SelectProgramSet(*chosen_);
     const auto& slots = loader_.nodeSlots();
     const bool anyPresent = std::any_of(slots.begin(), slots.end(), [](const NodeSlot& s) { return s.present; });
-    if (!anyPresent) return std::string(kNoNodeText);
+    if (!anyPresent) return Refusal {std::string(kNoNodeText), std::string(kNoNodeTitle)};
     return std::nullopt;
 }
 

@@ -29,6 +29,7 @@ inline constexpr std::string_view kNoNodeText =
     "Press SCAN NETWORK and check the scan report before starting the upload.";
 inline constexpr std::string_view kNoNodeTitle = " NO NODES FOUND";
 inline constexpr std::string_view kStopTitle = " STOP UPLOAD?";
+inline constexpr std::string_view kSetGoneTitle = " PROGRAM SET MISSING";
 
 // The selection dialog's list: the sets on the disk and the highlighted one.
 class SetSelection {
@@ -53,7 +54,7 @@ private:
 
 class LoaderSession {
 public:
-    explicit LoaderSession(Loader& loader) : loader_(loader) {}
+    LoaderSession(Loader& loader, platform::CePaths paths) : loader_(loader), paths_(std::move(paths)) {}
 
     // "SCAN NETWORK" was pressed: SELECT PROGRAM opens.
     void scanStarted() { scanStarted_ = true; }
@@ -65,16 +66,22 @@ public:
     const std::optional<std::string>& chosenSet() const { return chosen_; }
     bool startUploadEnabled() const { return setChosen(); }
 
+    struct Refusal {
+        std::string text;
+        std::string title;
+    };
     // The main window's START UPLOAD: the chosen set's files are listed
-    // again (they may have changed since ACCEPT); a text when the upload
-    // may not start.
-    std::optional<std::string> prepareUpload();
+    // again (they may have changed since ACCEPT); why the upload may not
+    // start, if it may not. A set that is no longer a set folder on the disk
+    // is unchosen.
+    std::optional<Refusal> prepareUpload();
 
     // The question EXIT asks while a run goes on.
     std::string stopQuestion() const;
 
 private:
     Loader& loader_;
+    platform::CePaths paths_;
     bool scanStarted_ = false;
     std::optional<std::string> chosen_;
 };

@@ -4,6 +4,7 @@
 #include "platform/file_times.h"
 
 #include <cctype>
+#include <system_error>
 
 namespace pelarin::bootloader {
 
@@ -38,6 +39,13 @@ std::vector<std::string> listProgramSets(const std::filesystem::path& disk)
         if (isProgramSetName(name)) sets.push_back(std::move(name));
     }
     return sets;
+}
+
+bool isProgramSet(const std::filesystem::path& disk, std::string_view name)
+{
+    if (!isProgramSetName(name)) return false;
+    std::error_code ec;
+    return std::filesystem::symlink_status(disk / name, ec).type() == std::filesystem::file_type::directory;
 }
 
 std::vector<HexFileEntry> listHexFiles(const std::filesystem::path& setFolder)

@@ -29,6 +29,9 @@ bool isProgramSetName(std::string_view name);
 // first, at most 50.
 std::vector<std::string> listProgramSets(const std::filesystem::path& disk);
 
+// True when `disk` holds a set folder (not a link) of that name now.
+bool isProgramSet(const std::filesystem::path& disk, std::string_view name);
+
 // The "*.hex" files of a set's folder, oldest first, at most 50, names in upper case.
 std::vector<HexFileEntry> listHexFiles(const std::filesystem::path& setFolder);
 

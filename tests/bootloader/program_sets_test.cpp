@@ -117,7 +117,7 @@ protected:
     RecordingLog scanList, uploadLog;
     pelarin::platform::CePaths paths {disk.path(), {}};
     Loader loader {paths, scanList, uploadLog};
-    LoaderSession session {loader};
+    LoaderSession session {loader, paths};
 };
 
 TEST_F(SessionTest, AcceptChoosesOnlyAHighlightedSet)
@@ -153,17 +153,41 @@ TEST_F(SessionTest, StartUploadIsRefusedWithoutANodeToProgramAndSeesTheFilesOfNo
     SetSelection selection;
     selection.refresh(paths);
     ASSERT_TRUE(session.accept(selection));
-    EXPECT_EQ(session.prepareUpload(), std::string(kNoNodeText));
+    auto refusal = session.prepareUpload();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->text, kNoNodeText);
+    EXPECT_EQ(refusal->title, kNoNodeTitle);
 
     loader.nodeSlot(0).present = true;
     loader.nodeSlot(7).present = true;
-    EXPECT_EQ(session.prepareUpload(), std::nullopt);
+    EXPECT_FALSE(session.prepareUpload());
     EXPECT_EQ(loader.missingFileWarnings(),
               (std::vector<std::string> {"Main IO Program File Not present... Main IO will not be programmed!"}));
     // A file added since ACCEPT counts.
     writeFile(disk / "VAV_IROVO_D001" / "MI.HEX", hexText(patternBytes(10)));
-    EXPECT_EQ(session.prepareUpload(), std::nullopt);
+    EXPECT_FALSE(session.prepareUpload());
     EXPECT_TRUE(loader.missingFileWarnings().empty());
+
+    // The set is swapped for a link to another folder: no longer a set.
+    fs::rename(disk / "VAV_IROVO_D001", disk / "elsewhere");
+    fs::create_directory_symlink(disk / "elsewhere", disk / "VAV_IROVO_D001");
+    refusal = session.prepareUpload();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->title, kSetGoneTitle);
+    EXPECT_EQ(refusal->text, "VAV_IROVO_D001 is no longer on the disk.\nPress SELECT PROGRAM and choose a program set.");
+    EXPECT_FALSE(session.setChosen());
+    EXPECT_FALSE(session.startUploadEnabled());
+    EXPECT_TRUE(loader.hexFiles().empty());
+}
+
+TEST_F(SessionTest, TheLoaderTakesOnlyASetsNameForItsPaths)
+{
+    writeFile(disk / "other" / "DI.HEX", hexText(patternBytes(10)));
+    for (const char* name : {"other", "../other", "VAV_IROVO_D001/../other"}) {
+        loader.SelectProgramSet(name);
+        EXPECT_EQ(loader.programSet(), "") << name;
+        EXPECT_TRUE(loader.hexFiles().empty()) << name;
+    }
 }
 
 TEST_F(SessionTest, TheStopQuestionNamesTheNodeBeingProgrammed)

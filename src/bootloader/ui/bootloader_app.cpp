@@ -24,7 +24,7 @@ BootLoaderApp::BootLoaderApp(const platform::ProgramOptions& options)
     : options_(options),
       paths_(options.disk, options.usb),
       loader_(paths_, scanList_, uploadLog_),
-      session_(loader_),
+      session_(loader_, paths_),
       quit_([] { QCoreApplication::quit(); })
 {
     // A word that is none of the reasons is ignored, as on the panel.
@@ -158,8 +158,9 @@ void BootLoaderApp::startUpload()
 {
     if (leaving_ || !session_.startUploadEnabled()) return;
     if (const auto refusal = session_.prepareUpload()) {
-        pelarin::ui::messageBox(window_, QString::fromStdString(*refusal), qs(kNoNodeTitle), pelarin::ui::MbButtons::Ok,
-                                pelarin::ui::MbIcon::Exclamation);
+        refreshButtons();
+        pelarin::ui::messageBox(window_, QString::fromStdString(refusal->text), QString::fromStdString(refusal->title),
+                                pelarin::ui::MbButtons::Ok, pelarin::ui::MbIcon::Exclamation);
         return;
     }
     if (const auto lines = loader_.missingFileWarnings(); !lines.empty()) warnings_->run(lines);
