@@ -2,10 +2,8 @@
 
 #include "bootloader/scan_report.h"
 #include "link/crc16.h"
-#include "platform/file_times.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <span>
 #include <system_error>
@@ -15,12 +13,6 @@ namespace pelarin::bootloader {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string upperCase(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string progressLine(std::size_t sent, std::size_t length)
 {
@@ -41,13 +33,21 @@ std::string hexFileLine(const HexFileEntry& file)
 }
 
 // Copies through a temporary file beside the target, so a failed copy never
-// leaves a half-written program where the old one was.
+// leaves a half-written program where the old one was. The copy may be run:
+// the set's programs are executables here, whatever bits they came with.
 bool copyReplacing(const std::optional<fs::path>& from, const std::optional<fs::path>& to)
 {
     if (!from || !to) return false;
     std::error_code ec;
+    if (!fs::is_regular_file(*from, ec)) return false;
     const fs::path temporary = to->parent_path() / (to->filename().string() + ".copying");
-    if (!fs::copy_file(*from, temporary, fs::copy_options::overwrite_existing, ec) || ec) {
+    constexpr auto runBits = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    bool copied = fs::copy_file(*from, temporary, fs::copy_options::overwrite_existing, ec) && !ec;
+    if (copied) {
+        fs::permissions(temporary, runBits, fs::perm_options::add, ec);
+        copied = !ec;
+    }
+    if (!copied) {
         fs::remove(temporary, ec);
         return false;
     }
@@ -174,23 +174,23 @@ void Loader::receive()
         return;
     }
     --timeout_;
-    if (rxCount_ > 0) {
+    // An answer is complete on a later tick than its first bytes, once all
+    // of it is in or the line has gone quiet for a whole tick. At 38400 baud
+    // the 164-byte scan answer takes about as long as a tick, so it often
+    // spans two or three of them.
+    const std::size_t before = rxCount_;
+    readAvailable();
+    if (before > 0 && (rxCount_ >= answerSize_ || rxCount_ == before)) {
         waiting_ = false;
         complete_ = true;
     }
-    // Also on the completing tick, so that the tail of an answer that spans
-    // two ticks is taken before it is handled.
-    readAvailable();
 }
 
 void Loader::readAvailable()
 {
-    if (!port_ || rxCount_ >= kReceiveCapacity) return;
-    const std::size_t first = port_->read(&rx_[rxCount_], 1);
-    if (first == 0) return;
-    rxCount_ += first;
-    const std::size_t more = std::min(answerSize_ - 1, kReceiveCapacity - rxCount_);
-    rxCount_ += port_->read(&rx_[rxCount_], more);
+    const std::size_t wanted = std::min(answerSize_, kReceiveCapacity);
+    if (!port_ || rxCount_ >= wanted) return;
+    rxCount_ += port_->read(&rx_[rxCount_], wanted - rxCount_);
 }
 
 void Loader::send()
@@ -284,6 +284,13 @@ void Loader::linkAnswer()
 void Loader::scanAnswer()
 {
     steps_.busy = false;
+    if (rxCount_ < kScanAnswerSize) {
+        // The records that did not come read as empty: say so rather than
+        // report a network with nodes missing as if it were complete.
+        scanList_.add("Scan answer incomplete (" + std::to_string(rxCount_) + " of " +
+                      std::to_string(kScanAnswerSize) + " bytes)... Nodes may be missing; press SCAN AGAIN.");
+        scanList_.add(kBlank);
+    }
     const ScanReport report = buildScanReport(
         std::span<const std::uint8_t>(rx_).subspan(kScanRecordsOffset, kScanRecordsExamined * kScanRecordSize));
     for (const auto& line : report.lines) scanList_.add(line);
@@ -294,15 +301,21 @@ void Loader::scanAnswer()
 
 // --- the per-node step machine
 
+void Loader::giveUpNode()
+{
+    steps_.busy = false;
+    nodeActive_ = false;
+    slots_[activeSlot_].result = NodeResult::GivenUp;
+    log(kTerminated);
+}
+
 void Loader::stepNode()
 {
     if (!uploadRunning_ || !nodeActive_) return;
     if (steps_.failed) {
         steps_.failed = false;
         if (steps_.failureResends > kMaxFailureResends) {
-            steps_.busy = false;
-            nodeActive_ = false;
-            log(kTerminated);
+            giveUpNode();
             return;
         }
         sendMarked_ = true;
@@ -311,6 +324,12 @@ void Loader::stepNode()
     }
     if (!steps_.busy) {
         startNextStep();
+        return;
+    }
+    // The last resend has waited out its answer time-out too: the node is
+    // given up like one that keeps refusing, so the run goes on and ends.
+    if (steps_.noAnswerResends >= kMaxNoAnswerResends && !waiting_ && !complete_ && !sendMarked_) {
+        giveUpNode();
         return;
     }
     // Watching for an answer only while one is outstanding, so that an answer
@@ -347,6 +366,7 @@ void Loader::startNextStep()
     } else {
         steps_.busy = false;
         nodeActive_ = false;
+        slots_[activeSlot_].result = NodeResult::Programmed;
     }
 }
 
@@ -413,16 +433,17 @@ std::optional<fs::path> Loader::diskPath(const std::string& underDisk) const
 
 void Loader::SelectProgramSet(const std::string& name)
 {
-    programSet_ = name;
     hexFiles_.clear();
     for (auto& slot : slots_) slot.fileAvailable = false;
+    // Paths are built from the name: only a set's name is taken.
+    programSet_ = isProgramSetName(name) ? name : std::string();
+    if (programSet_.empty()) return;
     const auto dir = diskPath(name);
     if (!dir) return;
-    for (const auto& file : platform::listInCreationOrder(*dir, "*.hex")) {
-        if (hexFiles_.size() == kMaxHexFiles) break;
-        hexFiles_.push_back({upperCase(file.path.filename().string()), file.size});
+    hexFiles_ = listHexFiles(*dir);
+    for (const auto& file : hexFiles_) {
         for (std::size_t i = 0; i < kProgrammableCount; ++i) {
-            if (hexFiles_.back().name == kProgrammableNodes[i].hexFile) slots_[i].fileAvailable = true;
+            if (file.name == kProgrammableNodes[i].hexFile) slots_[i].fileAvailable = true;
         }
     }
 }
@@ -457,7 +478,10 @@ void Loader::StartUpload()
     log("  This Program File Contains:");
     for (const auto& file : hexFiles_) log(hexFileLine(file));
     log(std::string(86, '-'));
-    for (auto& slot : slots_) slot.programmed = false;
+    for (auto& slot : slots_) {
+        slot.programmed = false;
+        slot.result = NodeResult::NotReached;
+    }
     scanRequested_ = false;
     resetNodeState();
     uploadRunning_ = true;
@@ -467,12 +491,47 @@ void Loader::StartUpload()
     highlight_ = -1;
 }
 
+std::optional<std::uint8_t> Loader::nodeInProgress() const
+{
+    if (!uploadRunning_ || !nodeActive_) return std::nullopt;
+    return slots_[activeSlot_].address;
+}
+
 void Loader::StopUpload()
 {
+    if (!uploadRunning_) return;
+    const std::optional<std::uint8_t> node = nodeInProgress();
     uploadRunning_ = false;
     nodeActive_ = false;
     runFinished_ = false;
     phase_ = Phase::NextNode;
+    log(" ");
+    log("UPLOAD STOPPED BY OPERATOR.");
+    if (node) {
+        slots_[activeSlot_].result = NodeResult::Stopped;
+        log(" >> " + std::string(nodeName(*node)) + " is left unprogrammed.");
+        // Its link may be open: close it, so the node is not left waiting
+        // for blocks. The answer is logged as any close is.
+        log(nodeText(NodeText::CloseAttempt, *node));
+        steps_ = {};
+        SendLinkClose(*node);
+    }
+    endIncomplete();
+}
+
+std::optional<double> Loader::uploadProgress() const
+{
+    if (!uploadRunning_ || !nodeActive_ || !steps_.startAccepted || image_.length == 0) return std::nullopt;
+    return 100.0 * static_cast<double>(steps_.bytesSent) / static_cast<double>(image_.length);
+}
+
+std::vector<std::uint8_t> Loader::nodesNotProgrammed() const
+{
+    std::vector<std::uint8_t> nodes;
+    for (const auto& slot : slots_) {
+        if (slot.present && slot.result != NodeResult::Programmed) nodes.push_back(slot.address);
+    }
+    return nodes;
 }
 
 bool Loader::takeUploadDialogClose()
@@ -529,6 +588,16 @@ void Loader::takeNextNode()
         return s.present && s.fileAvailable && !s.programmed;
     });
     if (next == slots_.end()) {
+        // The dryer programs go with the firmware only when every node
+        // present took it; anything else would leave a mixed dryer.
+        const bool anyProgrammed = std::any_of(slots_.begin(), slots_.end(), [](const NodeSlot& s) {
+            return s.result == NodeResult::Programmed;
+        });
+        if (!anyProgrammed || !nodesNotProgrammed().empty()) {
+            uploadRunning_ = false;
+            endIncomplete();
+            return;
+        }
         log(kCopyingNotice);
         phase_ = Phase::Copy;
         return;
@@ -551,6 +620,7 @@ void Loader::takeNextNode()
         log(" >> " + std::string(nodeName(node.address)) + " will not be programmed.");
         log(kBlank);
         next->programmed = true;
+        next->result = NodeResult::Skipped;
         ++highlight_;
         return;
     }
@@ -570,6 +640,18 @@ void Loader::activatePendingNode()
     phase_ = Phase::NextNode;
 }
 
+void Loader::endIncomplete()
+{
+    std::string names;
+    for (const std::uint8_t node : nodesNotProgrammed()) {
+        names += names.empty() ? "" : ", ";
+        names += nodeName(node);
+    }
+    log(" ");
+    log(kFilesNotCopied);
+    log(names.empty() ? std::string(kNoNodeFound) : std::string(kUploadNotComplete) + names + ".");
+}
+
 void Loader::copyProgramFiles()
 {
     for (const auto& file : kProgramFiles) {
@@ -579,6 +661,7 @@ void Loader::copyProgramFiles()
             log(file.copied);
             continue;
         }
+        log(file.failed);
         if (file.showsPaths) messages_.push_back({"\\Hard Disk\\" + source, "\\Hard Disk\\" + name});
         messages_.push_back({std::string(file.failed), std::string(kCopyFailureTitle)});
     }

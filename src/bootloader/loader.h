@@ -10,6 +10,7 @@
 #include "bootloader/loader_port.h"
 #include "bootloader/loader_texts.h"
 #include "bootloader/log_sink.h"
+#include "bootloader/program_sets.h"
 #include "platform/ce_paths.h"
 
 #include <array>
@@ -37,7 +38,6 @@ inline constexpr int kSequenceWaitTicks = 40;    // the sequence's 2-second wait
 inline constexpr std::size_t kReceiveCapacity = 200;
 inline constexpr std::size_t kBlockSize = 256;
 inline constexpr std::size_t kFrameCapacity = 3 + kBlockSize + 2;
-inline constexpr std::size_t kMaxHexFiles = 50;
 
 // Command codes of the loader frames; an answer carries the code plus 0x80.
 inline constexpr std::uint8_t kCodeLink = 1;
@@ -54,18 +54,23 @@ inline constexpr std::size_t kStartAddressAnswerSize = 6;
 inline constexpr std::size_t kWriteAnswerSize = 5;
 inline constexpr std::size_t kScanAnswerSize = 164;
 
+// How an upload run left a node.
+enum class NodeResult {
+    NotReached,  // not handled (yet), or no file for it
+    Programmed,  // opened, erased, written and closed
+    GivenUp,     // refused or stayed silent until the loader gave up
+    Skipped,     // its HEX file could not be used
+    Stopped,     // the operator stopped the run while it was being programmed
+};
+
 // One programmable node: found by the last scan, has a file in the chosen
-// set, already handled in this upload run.
+// set, already handled in this upload run, and how that went.
 struct NodeSlot {
     std::uint8_t address = 0;
     bool present = false;
     bool fileAvailable = false;
     bool programmed = false;
-};
-
-struct HexFileEntry {
-    std::string name;  // upper case
-    std::uintmax_t size = 0;
+    NodeResult result = NodeResult::NotReached;
 };
 
 // A message box the dialogs are to show (copy failures).
@@ -126,11 +131,18 @@ public:
     std::vector<std::string> uploadNodeNames() const;
     // "START UPLOAD": the log's heading, then the sequence starts.
     void StartUpload();
-    // "EXIT": the sequence stops at once; the node in progress is left as it is.
+    // "EXIT" (after the operator confirmed): the sequence stops at once, the
+    // log names the node left unprogrammed and its link is closed.
     void StopUpload();
+    // The node a stop would leave unprogrammed: the one being programmed now.
+    std::optional<std::uint8_t> nodeInProgress() const;
 
     bool uploadRunning() const { return uploadRunning_; }
     bool nodeActive() const { return nodeActive_; }
+    // Share of the active node's image sent, 0 to 100; empty while no node is written.
+    std::optional<double> uploadProgress() const;
+    // The present nodes this run has not programmed, in upload order.
+    std::vector<std::uint8_t> nodesNotProgrammed() const;
     // Index into uploadNodeNames() of the node being handled; -1 before the first.
     int uploadHighlight() const { return highlight_; }
     // True once, on the tick after a finished run: the upload dialog closes.
@@ -171,6 +183,8 @@ private:
     void takeNextNode();
     void activatePendingNode();
     void copyProgramFiles();
+    void endIncomplete();
+    void giveUpNode();
     void stepNode();
     void startNextStep();
     void driveScan();

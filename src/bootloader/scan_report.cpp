@@ -1,5 +1,7 @@
 #include "bootloader/scan_report.h"
 
+#include "bootloader/loader_texts.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -74,7 +76,10 @@ ScanReport buildScanReport(std::span<const std::uint8_t> records)
         const std::uint8_t boot = r[0], app = r[1], address = r[2], type = r[3];
         std::uint8_t status = r[4];
         if (status == 0) continue;
-        if (address >= 1 && address <= 15) report.present.set(address);
+        // No node has such an address: a record that claims one is noise,
+        // and its address must never become an index.
+        if (address < 1 || address > kMaxNodeAddress) continue;
+        report.present.set(address);
         std::string line;
         if (type == kFanHeater || type == kFanHeaterInterface) {
             line = lineStart(boot, app, address - 1);

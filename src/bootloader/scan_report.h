@@ -25,8 +25,8 @@ struct ScanReport {
     std::bitset<16> present;  // by node address
 };
 
-// `records` holds the records back to back; the first 15 are examined and an
-// incomplete last one is ignored.
+// `records` holds the records back to back; the first 15 are examined, and
+// an incomplete last one and records with an address outside 1-15 are ignored.
 ScanReport buildScanReport(std::span<const std::uint8_t> records);
 
 }  // namespace pelarin::bootloader

@@ -18,7 +18,7 @@ std::string installerUsage()
                             "Installs a dryer program set from the USB flash drive on the panel's disk.", true, "");
 }
 
-platform::EnvironmentOverrides folderEnvironment(const ProgramOptions& options)
+platform::Environment folderEnvironment(const ProgramOptions& options)
 {
     auto absolute = [](const fs::path& p) {
         std::error_code ec;

@@ -18,7 +18,7 @@ std::string installerUsage();
 
 // PELARIN_DISK, PELARIN_USB, PELARIN_CONFIG and PELARIN_PORT for a started
 // program, the folders made absolute.
-platform::EnvironmentOverrides folderEnvironment(const ProgramOptions& options);
+platform::Environment folderEnvironment(const ProgramOptions& options);
 
 // The program named by `command` (--file-manager): a path, or a name looked
 // up on PATH. Empty when there is no such executable.

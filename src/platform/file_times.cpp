@@ -48,18 +48,20 @@ bool wildcardMatchNoCase(std::string_view pattern, std::string_view name)
     return p == pattern.size();
 }
 
-std::vector<ListedFile> listInCreationOrder(const fs::path& dir, std::string_view pattern)
+std::vector<ListedFile> listInCreationOrder(const fs::path& dir, std::string_view pattern, ListKind kind)
 {
     std::vector<ListedFile> files;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code fec;
-        if (!it->is_regular_file(fec)) continue;
+        const bool taken = kind == ListKind::Files ? it->is_regular_file(fec)
+                                                   : it->symlink_status(fec).type() == fs::file_type::directory;
+        if (!taken) continue;
         const std::string name = it->path().filename().string();
         if (!pattern.empty() && !wildcardMatchNoCase(pattern, name)) continue;
         const auto created = creationTime(it->path());
         if (!created) continue;
-        files.push_back({it->path(), *created, it->file_size(fec)});
+        files.push_back({it->path(), *created, kind == ListKind::Files ? it->file_size(fec) : 0});
     }
     std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
         if (a.created != b.created) return a.created < b.created;

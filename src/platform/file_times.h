@@ -21,9 +21,15 @@ struct ListedFile {
     std::uintmax_t size = 0;
 };
 
-// Regular files of `dir` whose names match `pattern` (a `*`/`?` wildcard,
-// matched without regard to case; empty matches all), oldest first, ties by name.
-std::vector<ListedFile> listInCreationOrder(const std::filesystem::path& dir, std::string_view pattern = {});
+// What a listing takes: regular files, or folders that are folders
+// themselves (a link to a folder is not taken).
+enum class ListKind { Files, Folders };
+
+// Entries of `dir` of that kind whose names match `pattern` (a `*`/`?`
+// wildcard, matched without regard to case; empty matches all), oldest
+// first, ties by name.
+std::vector<ListedFile> listInCreationOrder(const std::filesystem::path& dir, std::string_view pattern = {},
+                                            ListKind kind = ListKind::Files);
 
 bool wildcardMatchNoCase(std::string_view pattern, std::string_view name);
 

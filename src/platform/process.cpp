@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,7 +18,7 @@ namespace pelarin::platform {
 namespace {
 
 // This environment with `overrides` set, built before the fork.
-std::vector<std::string> mergedEnvironment(const EnvironmentOverrides& overrides)
+std::vector<std::string> mergedEnvironment(const Environment& overrides)
 {
     std::vector<std::string> merged;
     for (char** e = environ; *e; ++e) {
@@ -32,7 +34,7 @@ std::vector<std::string> mergedEnvironment(const EnvironmentOverrides& overrides
 }  // namespace
 
 bool startDetached(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   const EnvironmentOverrides& env)
+                   const Environment& env)
 {
     std::vector<std::string> argvStore;
     argvStore.push_back(program.string());

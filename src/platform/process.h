@@ -12,11 +12,11 @@ namespace pelarin::platform {
 
 // Variables set (or replaced) in the started program's environment, e.g. the
 // PELARIN_* folders a program passes on.
-using EnvironmentOverrides = std::vector<std::pair<std::string, std::string>>;
+using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // True when the program was started. It runs on after this process ends,
 // with this process's environment plus `env`.
 bool startDetached(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   const EnvironmentOverrides& env = {});
+                   const Environment& env = {});
 
 }  // namespace pelarin::platform

@@ -78,15 +78,25 @@ protected:
         return true;
     }
 
-    void scanSelectAndUpload()
+    // True when the run ended cleanly (the dialog is to close by itself).
+    bool scanSelectAndUpload()
     {
         loader.BeginScan();
-        ASSERT_TRUE(drive([&] { return loader.scanResultArrived(); }));
+        EXPECT_TRUE(drive([&] { return loader.scanResultArrived(); }));
         loader.EndScan();
         loader.SelectProgramSet(kSet);
         EXPECT_TRUE(loader.missingFileWarnings().empty());
         loader.StartUpload();
-        ASSERT_TRUE(drive([&] { return loader.takeUploadDialogClose(); }));
+        bool closing = false;
+        EXPECT_TRUE(drive([&] {
+            closing = closing || loader.takeUploadDialogClose();
+            return closing || !loader.uploadRunning();
+        }));
+        for (int i = 0; i < 5 && !closing; ++i) {
+            loader.LoaderTick();
+            closing = loader.takeUploadDialogClose();
+        }
+        return closing;
     }
 
     // The converted file as the node's flash should hold it.
@@ -104,7 +114,7 @@ protected:
 
 TEST_F(LoaderEndToEnd, UploadsAProgramSetToTheSimulatedNetwork)
 {
-    scanSelectAndUpload();
+    EXPECT_TRUE(scanSelectAndUpload());
     EXPECT_EQ(std::count(scanList.history().begin(), scanList.history().end(),
                          "0.02 .... 1.05 ........ 01 .......... FAN/HEATER ......... NOTHING TO REPORT"),
               1);
@@ -135,13 +145,14 @@ TEST_F(LoaderEndToEnd, ANodeThatKeepsRefusingIsGivenUpAndKeepsItsFlash)
 {
     simCommand("flash dump 1 before.bin", "ok flash dump 1");
     simCommand("loader refuse erase 7", "ok refuse erase 7");
-    scanSelectAndUpload();
+    EXPECT_FALSE(scanSelectAndUpload());
 
     simCommand("flash dump all", "ok flash dumped 6");
     EXPECT_EQ(readBinary(flashDir / "node-01.bin"), readBinary(flashDir / "before.bin"));
     EXPECT_TRUE(readBinary(flashDir / "node-15.bin") == expectedFlash("MC.HEX"));
     EXPECT_EQ(uploadLog.count("PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."), 1u);
-    EXPECT_TRUE(uploadLog.saw("PROGRAM UPLOAD TO DRYER COMPLETE."));
+    EXPECT_FALSE(uploadLog.saw("PROGRAM UPLOAD TO DRYER COMPLETE."));
+    EXPECT_EQ(uploadLog.lines().back(), "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O.");
 }
 
 TEST(LoaderOpenPort, OpensTheDeviceOrSaysItCannot)

@@ -84,6 +84,14 @@ protected:
         for (const auto& [name, text] : kSetPrograms) writeFile(disk / kSet / name, text);
     }
 
+    // Leaves only these nodes on the network.
+    void keepOnly(std::initializer_list<int> addresses)
+    {
+        for (int a : {1, 2, 3, 4, 14, 15}) {
+            if (std::find(addresses.begin(), addresses.end(), a) == addresses.end()) sim("loader node remove " + std::to_string(a));
+        }
+    }
+
     void scanAndSelect()
     {
         loader.BeginScan();
@@ -92,12 +100,27 @@ protected:
         loader.SelectProgramSet(kSet);
     }
 
-    // Runs the upload to its end: the tick on which the dialog is to close.
-    void runUpload()
+    // Runs the upload to its end; true when the dialog is to close by
+    // itself (a clean run), whose log is then in beforeClear().
+    bool runUpload()
     {
         loader.StartUpload();
-        ASSERT_TRUE(tickUntil([&] { return loader.takeUploadDialogClose(); }));
+        bool closing = false;
+        EXPECT_TRUE(tickUntil([&] {
+            closing = loader.takeUploadDialogClose();
+            return closing || !loader.uploadRunning();
+        }));
+        for (int i = 0; i < 5 && !closing; ++i) {
+            tick();
+            closing = loader.takeUploadDialogClose();
+        }
         EXPECT_FALSE(loader.uploadRunning());
+        return closing;
+    }
+    // The upload log as the dialog showed it last.
+    const std::vector<std::string>& shownLog(bool closed) const
+    {
+        return closed ? uploadLog.beforeClear() : uploadLog.lines();
     }
 
     std::vector<Bytes> framesWithCode(std::uint8_t code) const
@@ -169,8 +192,9 @@ TEST_F(LoaderTest, ThousandBytesGoOutAsFourBlocksWithProgressAndPadding)
     const Bytes data = patternBytes(1000);
     const std::string hex = hexText(data);
     writeSet({{"DI.HEX", hex}});
+    keepOnly({1});
     scanAndSelect();
-    runUpload();
+    ASSERT_TRUE(runUpload());
 
     const auto blocks = framesWithCode(kCodeWriteBlock);
     ASSERT_EQ(blocks.size(), 4u);
@@ -231,6 +255,9 @@ TEST_F(LoaderTest, ThousandBytesGoOutAsFourBlocksWithProgressAndPadding)
     for (const auto& [name, text] : kSetPrograms) {
         const Bytes copied = readBinary(disk / name);
         EXPECT_EQ(std::string(copied.begin(), copied.end()), text) << name;
+        // Programs of the set are run from the disk: the copies may be executed.
+        const auto perms = std::filesystem::status(disk / name).permissions();
+        EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none) << name;
     }
 }
 
@@ -267,6 +294,7 @@ TEST_F(LoaderTest, NodesAreProgrammedInOrderAfterTwoSecondWaits)
 TEST_F(LoaderTest, AnOpenAnsweredWithZeroCountsAsClosedAndClearsTheCurrentNode)
 {
     writeSet({{"DI.HEX", hexText(patternBytes(100))}});
+    keepOnly({1});
     scanAndSelect();
     int opens = 0;
     port.setResponder([&](const Bytes& frame) -> std::optional<Bytes> {
@@ -274,7 +302,7 @@ TEST_F(LoaderTest, AnOpenAnsweredWithZeroCountsAsClosedAndClearsTheCurrentNode)
             return withCheck({0x81, 2, frame[2], static_cast<std::uint8_t>(opens == 1 ? 0 : 2)});
         return network.answer(frame);
     });
-    runUpload();
+    EXPECT_TRUE(runUpload());
 
     // The second, failing answer names the current node, which the first cleared.
     EXPECT_TRUE(inOrder(uploadLog.history(),
@@ -299,10 +327,11 @@ TEST_P(LoaderRefusalTest, NegativeEraseAnswersAreResentSixTimesThenTheNodeIsGive
 {
     const RefusalCase c = GetParam();
     writeSet({{"DI.HEX", hexText(patternBytes(500, 1))}, {"FH.HEX", hexText(patternBytes(500, 2))}});
+    keepOnly({1, 2, 3, 4});
     scanAndSelect();
     const Bytes oldFlash = network.node(1)->flash;
     sim("loader refuse erase " + std::to_string(c.refusals));
-    runUpload();
+    const bool closed = runUpload();
 
     EXPECT_EQ(framesToNode(kCodeErase, 1), std::size_t(std::min(c.refusals + 1, 7)));
     EXPECT_EQ(uploadLog.count(" >> Erasing of Display I/O Failed."), std::size_t(std::min(c.refusals, 7)));
@@ -315,12 +344,19 @@ TEST_P(LoaderRefusalTest, NegativeEraseAnswersAreResentSixTimesThenTheNodeIsGive
         EXPECT_EQ(framesToNode(kCodeWriteBlock, 1), 0u);
     }
     // The run goes on with the Fan/Heaters either way, and the log keeps the
-    // given-up node's story to the end.
+    // given-up node's story to the end. A run that gave a node up never says
+    // it is complete: it names the node, stays on screen and leaves the
+    // dryer programs on the disk as they were.
     for (std::uint8_t fh : {2, 3, 4}) EXPECT_EQ(network.node(fh)->flash, flashWith(patternBytes(500, 2)));
-    const auto& shown = uploadLog.beforeClear();
+    EXPECT_EQ(closed, !c.givenUp);
+    const auto& shown = shownLog(closed);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."),
               c.givenUp ? 1 : 0);
-    EXPECT_EQ(shown.back(), "PROGRAM UPLOAD TO DRYER COMPLETE.");
+    EXPECT_EQ(shown.back(), c.givenUp ? "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O."
+                                      : "PROGRAM UPLOAD TO DRYER COMPLETE.");
+    EXPECT_EQ(uploadLog.saw(kCopyingNotice), !c.givenUp);
+    EXPECT_EQ(std::filesystem::exists(disk / "Dryer.exe"), !c.givenUp);
+    EXPECT_EQ(loader.nodeSlots()[0].result, c.givenUp ? NodeResult::GivenUp : NodeResult::Programmed);
 }
 
 INSTANTIATE_TEST_SUITE_P(SixAndSeven, LoaderRefusalTest, ::testing::Values(RefusalCase {6, false}, RefusalCase {7, true}));
@@ -328,6 +364,7 @@ INSTANTIATE_TEST_SUITE_P(SixAndSeven, LoaderRefusalTest, ::testing::Values(Refus
 TEST_F(LoaderTest, SilenceIsResentEveryTwoAndAHalfSecondsAtMostTenTimes)
 {
     writeSet({{"DI.HEX", hexText(patternBytes(100))}});
+    keepOnly({1});
     scanAndSelect();
     sim("loader silent forever");
     loader.StartUpload();
@@ -345,24 +382,25 @@ TEST_F(LoaderTest, SilenceIsResentEveryTwoAndAHalfSecondsAtMostTenTimes)
     EXPECT_EQ(framesWithCode(kCodeLink).size(), 11u);
     EXPECT_EQ(uploadLog.count("No Response... Trying Again."), 10u);
     EXPECT_EQ(scanList.count("No Response... Trying Again."), 10u);
-    // The last resend waits out the full answer time-out.
+    // The last resend waits out the full answer time-out; then the node is
+    // given up and the run ends, naming it.
     EXPECT_EQ(noResponseAt, sentAt.back() + kAnswerTimeoutTicks + 1);
     EXPECT_EQ(uploadLog.count("No Response From Display I/O."), 1u);
-    // The node waits for the operator to leave the dialog.
-    EXPECT_TRUE(loader.uploadRunning());
-    EXPECT_TRUE(loader.nodeActive());
-    loader.StopUpload();
-    ticks(100);
     EXPECT_FALSE(loader.uploadRunning());
+    EXPECT_FALSE(loader.takeUploadDialogClose());
+    EXPECT_TRUE(inOrder(uploadLog.lines(), {"No Response From Display I/O.",
+                                            "PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE.",
+                                            "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O."}));
     EXPECT_EQ(port.frames().size(), 12u);  // the scan and the eleven opens
 }
 
 TEST_F(LoaderTest, AnAnswerAfterResendsLetsTheStepGoOn)
 {
     writeSet({{"DI.HEX", hexText(patternBytes(100))}});
+    keepOnly({1});
     scanAndSelect();
     sim("loader silent 3");
-    runUpload();
+    EXPECT_TRUE(runUpload());
     EXPECT_EQ(uploadLog.count("No Response... Trying Again."), 3u);
     EXPECT_EQ(network.node(1)->flash, flashWith(patternBytes(100)));
 }
@@ -382,18 +420,23 @@ TEST_P(LoaderUnusableFileTest, NodeIsNotTouchedAndTheSequenceMovesOn)
     std::string damaged = hexText(patternBytes(64));
     damaged[2 * 45 + 20] = damaged[2 * 45 + 20] == '0' ? '1' : '0';
     writeSet({{"DI.HEX", damaged}, {"FH.HEX", hexText(patternBytes(300, 2))}});
+    keepOnly({1, 2, 3, 4});
     scanAndSelect();
     GetParam().spoil(disk / kSet / "DI.HEX");
     const Bytes oldFlash = network.node(1)->flash;
-    runUpload();
+    EXPECT_FALSE(runUpload());
 
     for (const auto& f : port.frames()) EXPECT_NE(f[0] == kCodeLink ? f[2] : 0, 1) << "Display I/O was addressed";
     EXPECT_EQ(framesToNode(kCodeErase, 1), 0u);
     EXPECT_EQ(network.node(1)->flash, oldFlash);
-    EXPECT_TRUE(inOrder(uploadLog.beforeClear(),
+    EXPECT_TRUE(inOrder(uploadLog.lines(),
                         {"***** UPLOADING PROGRAM TO DISPLAY I/O NODE *****", " - Reading DI.HEX File...",
                          GetParam().reason, " >> Display I/O will not be programmed.",
-                         "***** UPLOADING PROGRAM TO FAN/HEATER NODE *****", "PROGRAM UPLOAD TO DRYER COMPLETE."}));
+                         "***** UPLOADING PROGRAM TO FAN/HEATER NODE *****",
+                         "Dryer.exe, PelarinDryer.exe, StartDryer.exe NOT copied to Hard Disk.",
+                         "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O."}));
+    EXPECT_FALSE(uploadLog.saw("PROGRAM UPLOAD TO DRYER COMPLETE."));
+    EXPECT_EQ(loader.nodeSlots()[0].result, NodeResult::Skipped);
     for (std::uint8_t fh : {2, 3, 4}) EXPECT_EQ(network.node(fh)->flash, flashWith(patternBytes(300, 2)));
     EXPECT_EQ(loader.uploadHighlight(), 3);  // the skipped node kept its place in the node list
 }
@@ -412,8 +455,9 @@ TEST_F(LoaderTest, AFailedCopyIsReportedAndKeepsTheOldFile)
               {"PelarinDryer.exe", "panel program"}},
              false);
     writeFile(disk / "Dryer.exe", "old dryer program");
+    keepOnly({1});
     scanAndSelect();
-    runUpload();
+    EXPECT_TRUE(runUpload());
 
     auto first = loader.takeMessage();
     auto second = loader.takeMessage();
@@ -426,24 +470,37 @@ TEST_F(LoaderTest, AFailedCopyIsReportedAndKeepsTheOldFile)
     const Bytes kept = readBinary(disk / "Dryer.exe");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "old dryer program");
     EXPECT_TRUE(inOrder(uploadLog.beforeClear(),
-                        {"StartDryer.exe successfully copied to Hard Disk.",
+                        {"Failure to copy Dryer.exe to Hard Disk!", "StartDryer.exe successfully copied to Hard Disk.",
                          "PelarinDryer.exe successfully copied to Hard Disk.", "PROGRAM UPLOAD TO DRYER COMPLETE."}));
     for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
         EXPECT_EQ(entry.path().extension(), entry.is_directory() ? "" : ".exe") << entry.path();
 }
 
-TEST_F(LoaderTest, StopUploadEndsTheRunAtOnce)
+TEST_F(LoaderTest, StopUploadClosesTheLinkAndNamesTheNodeLeftUnprogrammed)
 {
-    writeSet({{"DI.HEX", hexText(patternBytes(5000))}});
+    writeSet({{"DI.HEX", hexText(patternBytes(600))}, {"FH.HEX", hexText(patternBytes(5000))}});
+    keepOnly({1, 2});
     scanAndSelect();
     loader.StartUpload();
-    ASSERT_TRUE(tickUntil([&] { return framesWithCode(kCodeWriteBlock).size() == 3; }));
+    ASSERT_TRUE(tickUntil([&] { return framesToNode(kCodeWriteBlock, 2) == 3; }));
+    ASSERT_EQ(loader.nodeInProgress(), std::optional<std::uint8_t>(2));
     loader.StopUpload();
     const std::size_t sent = port.frames().size();
     ticks(500);
-    EXPECT_EQ(port.frames().size(), sent);
+    // One frame more: the close of the link to the node being written.
+    ASSERT_EQ(port.frames().size(), sent + 1);
+    EXPECT_EQ(port.frames().back(), withCheck({1, 2, 2, 0}));
     EXPECT_FALSE(loader.takeUploadDialogClose());
     EXPECT_FALSE(uploadLog.saw("PROGRAM UPLOAD TO DRYER COMPLETE."));
+    EXPECT_TRUE(inOrder(uploadLog.lines(),
+                        {"UPLOAD STOPPED BY OPERATOR.", " >> Fan/Heater #1 is left unprogrammed.",
+                         " << Attempting to Close Link to Fan/Heater #1...",
+                         "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Fan/Heater #1.",
+                         " >> Link with Fan/Heater #1 Closed."}));
+    EXPECT_EQ(loader.nodeSlots()[0].result, NodeResult::Programmed);
+    EXPECT_EQ(loader.nodeSlots()[1].result, NodeResult::Stopped);
+    EXPECT_FALSE(std::filesystem::exists(disk / "Dryer.exe"));
+    EXPECT_FALSE(loader.uploadRunning());
 }
 
 TEST_F(LoaderTest, ScanWithAStartReasonReportsTheNetwork)
@@ -508,9 +565,49 @@ TEST_F(LoaderTest, AScanWithoutAnswerIsSentOnceAndSaysSo)
     }
 }
 
-TEST_F(LoaderTest, AScanAnswerSpreadOverTwoTicksIsReadWhole)
+TEST_F(LoaderTest, AScanAnswerSpreadOverSeveralTicksIsReadWhole)
 {
+    // At the line rate a tick carries about 170 bytes, so the 164-byte
+    // answer arrives in two or three parts, however the ticks fall.
     sim("loader node add 9 fhi 2 105");
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> cuts;  // where the parts end
+    };
+    const Case cases[] {
+        {"one part", {164}},
+        {"two parts", {30, 164}},
+        {"three parts", {1, 100, 164}},
+        {"first byte alone", {1, 164}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes held;
+        port.setResponder([&](const Bytes& frame) -> std::optional<Bytes> {
+            held = *network.answer(frame);
+            return std::nullopt;
+        });
+        loader.BeginScan();
+        tick();
+        ASSERT_EQ(held.size(), kScanAnswerSize);
+        std::size_t from = 0;
+        for (const std::size_t to : c.cuts) {
+            EXPECT_FALSE(loader.scanResultArrived());
+            port.deliver(Bytes(held.begin() + static_cast<std::ptrdiff_t>(from), held.begin() + static_cast<std::ptrdiff_t>(to)));
+            from = to;
+            tick();
+        }
+        tick();
+        ASSERT_TRUE(loader.scanResultArrived());
+        EXPECT_TRUE(loader.interfacePresent(1));  // the seventh record, late in the answer
+        EXPECT_TRUE(loader.nodeSlots()[8].present);
+        EXPECT_FALSE(scanList.saw("Scan answer incomplete (164 of 164 bytes)... Nodes may be missing; press SCAN AGAIN."));
+        loader.EndScan();
+    }
+}
+
+TEST_F(LoaderTest, AScanAnswerThatStopsHalfwayIsReportedAsIncomplete)
+{
     Bytes held;
     port.setResponder([&](const Bytes& frame) -> std::optional<Bytes> {
         held = *network.answer(frame);
@@ -518,14 +615,37 @@ TEST_F(LoaderTest, AScanAnswerSpreadOverTwoTicksIsReadWhole)
     });
     loader.BeginScan();
     tick();
-    ASSERT_EQ(held.size(), kScanAnswerSize);
-    port.deliver(Bytes(held.begin(), held.begin() + 30));  // five records
-    tick();
-    port.deliver(Bytes(held.begin() + 30, held.end()));
-    tick();
+    port.deliver(Bytes(held.begin(), held.begin() + 17));  // three records
+    ticks(3);
     ASSERT_TRUE(loader.scanResultArrived());
-    EXPECT_TRUE(loader.interfacePresent(1));  // the seventh record came in the second part
-    EXPECT_TRUE(loader.nodeSlots()[8].present);
+    EXPECT_TRUE(scanList.saw("Scan answer incomplete (17 of 164 bytes)... Nodes may be missing; press SCAN AGAIN."));
+    EXPECT_TRUE(loader.nodeSlots()[2].present);
+    EXPECT_FALSE(loader.nodeSlots()[3].present);
+}
+
+TEST_F(LoaderTest, APresentNodeWithoutAFileLeavesTheRunIncomplete)
+{
+    // The default network also has Main I/O and Moisture Control.
+    writeSet({{"DI.HEX", hexText(patternBytes(300))}, {"FH.HEX", hexText(patternBytes(300, 2))}});
+    scanAndSelect();
+    EXPECT_FALSE(runUpload());
+    EXPECT_EQ(network.node(1)->flash, flashWith(patternBytes(300)));
+    EXPECT_EQ(loader.nodesNotProgrammed(), (std::vector<std::uint8_t> {14, 15}));
+    EXPECT_EQ(uploadLog.lines().back(), "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Main I/O, Moisture Control.");
+    for (const auto& [name, text] : kSetPrograms) EXPECT_FALSE(std::filesystem::exists(disk / name)) << name;
+}
+
+TEST_F(LoaderTest, LongHexFileNamesAreListedWithoutDots)
+{
+    const std::string longName = "FIRMWARE_FOR_THE_DISPLAY_IO_BOARD_2.HEX";  // 39 + 9 blanks: no dot left
+    const std::string longer = "FIRMWARE_FOR_THE_DISPLAY_IO_BOARD_REV_B_2024.HEX";
+    writeSet({{"DI.HEX", hexText(patternBytes(10))}, {longName, "x"}, {longer, "yy"}});
+    keepOnly({1});
+    scanAndSelect();
+    loader.StartUpload();
+    EXPECT_TRUE(uploadLog.saw("         " + longName + "000001"));
+    EXPECT_TRUE(uploadLog.saw("         " + longer + "000002"));
+    EXPECT_TRUE(uploadLog.saw(sizeLine("DI.HEX", hexText(patternBytes(10)).size())));
 }
 
 TEST_F(LoaderTest, ProgramSetDecidesFilesWarningsAndTheNodeList)

@@ -66,10 +66,24 @@ TEST(ScanReport, ListsEachRecordWithVersionsAddressTypeAndStatus)
 TEST(ScanReport, OnlyTheFirstFifteenRecordsCount)
 {
     Bytes records;
-    for (std::uint8_t i = 0; i < 20; ++i) records.insert(records.end(), {1, 1, static_cast<std::uint8_t>(i % 16), 9, 1});
+    for (std::uint8_t i = 1; i <= 20; ++i) records.insert(records.end(), {1, 1, static_cast<std::uint8_t>((i - 1) % 15 + 1), 9, 1});
     const ScanReport report = buildScanReport(records);
     EXPECT_EQ(nodeLines(report).size(), 15u);
-    EXPECT_FALSE(report.present.test(0));  // address 0 is no node
-    EXPECT_TRUE(report.present.test(14));
-    EXPECT_FALSE(report.present.test(15));
+    EXPECT_TRUE(report.present.test(15));
+}
+
+TEST(ScanReport, RecordsWithAnAddressNoNodeHasAreIgnored)
+{
+    const Bytes records {
+        2, 105, 0,   10, 2,  // a Fan/Heater reporting address 0: would show "-1"
+        2, 105, 16,  10, 1,
+        2, 105, 255, 8,  1,
+        2, 105, 1,   8,  1,
+    };
+    const ScanReport report = buildScanReport(records);
+    EXPECT_EQ(nodeLines(report), (std::vector<std::string> {
+                                     "0.02 .... 1.05 ........ NA .......... DISPLAY IO .......... NOTHING TO REPORT"}));
+    std::bitset<16> present;
+    present.set(1);
+    EXPECT_EQ(report.present, present);
 }

@@ -74,3 +74,24 @@ TEST(Options, FoldersAreMadeOrReportedUnusable)
     o.usb = dir / "file";
     EXPECT_NE(prepareFolders(o).find("--usb"), std::string::npos);
 }
+
+TEST(Options, AProgramWithoutAFileManagerRefusesTheOptionAndPassesItsFoldersOn)
+{
+    const auto refused = parseOptions({"--file-manager", "nautilus"}, envOf({}), true, 1, false);
+    EXPECT_FALSE(refused.options);
+    EXPECT_NE(refused.error.find("unknown option '--file-manager'"), std::string::npos) << refused.error;
+    EXPECT_EQ(usageText("BootLoader", "", true, "[REASON]", false).find("--file-manager"), std::string::npos);
+
+    const auto r = parseOptions({"--disk", "rel/disk", "--port", "/dev/pts/4", "MAIN_IO_MISSING"},
+                                envOf({{"PELARIN_USB", "/media/stick"}, {"PELARIN_CONFIG", "/etc/pelarin/"}}), true, 1,
+                                false);
+    ASSERT_TRUE(r.options) << r.error;
+    const auto passed = pelarin::platform::passedOnEnvironment(*r.options);
+    const std::vector<std::pair<std::string, std::string>> expected {
+        {"PELARIN_DISK", (std::filesystem::current_path() / "rel/disk").string()},
+        {"PELARIN_USB", "/media/stick"},
+        {"PELARIN_PORT", "/dev/pts/4"},
+        {"PELARIN_CONFIG", "/etc/pelarin/"},
+    };
+    EXPECT_EQ(passed, expected);
+}

@@ -1,44 +1,15 @@
 #pragma once
-// Command line and environment of the three programs: --port, --disk, --usb,
-// --config (or PELARIN_PORT, PELARIN_DISK, PELARIN_USB, PELARIN_CONFIG), plus
-// program-specific switches. Options win over the environment.
+// The panel's options are the ones every program shares (platform/options.h).
 
-#include <filesystem>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
+#include "platform/options.h"
 
 namespace pelarin::shell {
 
-struct ProgramOptions {
-    std::string port = "/dev/ttyS0";
-    std::filesystem::path disk;
-    std::filesystem::path usb;
-    std::filesystem::path config;
-    bool fullscreen = false;
-    bool help = false;
-    bool version = false;
-    std::string fileManager;             // --file-manager CMD (default xdg-open)
-    std::vector<std::string> positional; // e.g. BootLoader's reason word
-};
-
-struct ParseResult {
-    std::optional<ProgramOptions> options;
-    std::string error;  // one line for stderr when options is empty
-};
-
-using EnvLookup = std::function<const char*(const char*)>;
-
-// `allowFullscreen` and `maxPositional` say what the program accepts beyond the shared options.
-ParseResult parseOptions(const std::vector<std::string>& args, const EnvLookup& env, bool allowFullscreen,
-                         std::size_t maxPositional);
-
-// Makes the data and configuration folders (the USB folder may be absent: no
-// drive). Empty on success, else one line saying which folder is unusable.
-std::string prepareFolders(const ProgramOptions& options);
-
-std::string usageText(const std::string& program, const std::string& summary, bool allowFullscreen,
-                      const std::string& positionalHelp);
+using platform::EnvLookup;
+using platform::ParseResult;
+using platform::ProgramOptions;
+using platform::parseOptions;
+using platform::prepareFolders;
+using platform::usageText;
 
 }  // namespace pelarin::shell

@@ -1,9 +1,9 @@
-#include "shell/logic/options.h"
+#include "platform/options.h"
 
 #include <system_error>
 #include <unistd.h>
 
-namespace pelarin::shell {
+namespace pelarin::platform {
 
 namespace fs = std::filesystem;
 
@@ -19,7 +19,7 @@ fs::path defaultBase(const EnvLookup& env, const char* xdgVar, const char* fallb
 }  // namespace
 
 ParseResult parseOptions(const std::vector<std::string>& args, const EnvLookup& env, bool allowFullscreen,
-                         std::size_t maxPositional)
+                         std::size_t maxPositional, bool allowFileManager)
 {
     ProgramOptions o;
     if (const char* v = env("PELARIN_PORT"); v && *v) o.port = v;
@@ -40,7 +40,9 @@ ParseResult parseOptions(const std::vector<std::string>& args, const EnvLookup& 
             if (i + 1 < args.size()) return args[++i];
             return std::nullopt;
         };
-        if (name == "--port" || name == "--disk" || name == "--usb" || name == "--config" || name == "--file-manager") {
+        const bool takesValue = name == "--port" || name == "--disk" || name == "--usb" || name == "--config" ||
+                                (name == "--file-manager" && allowFileManager);
+        if (takesValue) {
             const auto v = take();
             if (!v || v->empty()) return {std::nullopt, name + " needs a value"};
             if (name == "--port") o.port = *v;
@@ -80,19 +82,34 @@ std::string prepareFolders(const ProgramOptions& options)
     return {};
 }
 
+std::vector<std::pair<std::string, std::string>> passedOnEnvironment(const ProgramOptions& options)
+{
+    auto absolute = [](const fs::path& p) {
+        std::error_code ec;
+        const fs::path a = fs::absolute(p, ec);
+        return (ec ? p : a).lexically_normal().string();
+    };
+    return {
+        {"PELARIN_DISK", absolute(options.disk)},
+        {"PELARIN_USB", absolute(options.usb)},
+        {"PELARIN_PORT", options.port},
+        {"PELARIN_CONFIG", absolute(options.config)},
+    };
+}
+
 std::string usageText(const std::string& program, const std::string& summary, bool allowFullscreen,
-                      const std::string& positionalHelp)
+                      const std::string& positionalHelp, bool fileManager)
 {
     std::string text = "Usage: " + program + " [options]" + (positionalHelp.empty() ? "" : " " + positionalHelp) + "\n" +
                        summary + "\n\n" +
                        "  --port DEV         serial device of the dryer link (default /dev/ttyS0; PELARIN_PORT)\n"
                        "  --disk DIR         the panel's local disk (\\Hard Disk; PELARIN_DISK)\n"
                        "  --usb DIR          the USB drive (\\Hard Disk2), present while the folder exists (PELARIN_USB)\n"
-                       "  --config DIR       settings store (PELARIN_CONFIG; default $XDG_CONFIG_HOME/pelarin)\n"
-                       "  --file-manager CMD program that opens folders (default xdg-open)\n";
+                       "  --config DIR       settings store (PELARIN_CONFIG; default $XDG_CONFIG_HOME/pelarin)\n";
+    if (fileManager) text += "  --file-manager CMD program that opens folders (default xdg-open)\n";
     if (allowFullscreen) text += "  --fullscreen       fill the screen (on the panel)\n";
     text += "  --help, --version\n";
     return text;
 }
 
-}  // namespace pelarin::shell
+}  // namespace pelarin::platform
