@@ -99,7 +99,9 @@ void WarningWindow::paintShutdownWarning(QPainter& p, int node, int warning)
     if (emergency) {
         static constexpr FieldId kGrainTemps[] {FieldId::GrainTempA, FieldId::GrainTempB, FieldId::GrainTempC};
         const auto select = link::readField(state_.shadow, FieldId::GrainTempSelect);
-        const auto temperature = select >= 0 && select <= 2 ? link::readField(state_.shadow, kGrainTemps[select]) : 0;
+        // Signed, as on every other screen: a small negative reading stays negative.
+        const auto temperature =
+            select >= 0 && select <= 2 ? static_cast<std::int16_t>(link::readField(state_.shadow, kGrainTemps[select])) : 0;
         p.setFont(ui::fontByHeight(20, 500));
         centred(p, box(25, 28, 405, 50), QString::asprintf("GRAIN TEMPERATURE: %d %s F", int(temperature), "\u00B0"),
                 QColor(0, 0, 100));

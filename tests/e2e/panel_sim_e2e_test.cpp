@@ -69,11 +69,14 @@ protected:
             if (app) app->afterEvent();
         });
     }
+    // Sends a scenario command and waits for its own answer.
     void command(const std::string& line)
     {
+        const std::size_t from = sim->output().size();
         sim->writeStdin(line + "\n");
-        ASSERT_TRUE(sim->waitForLine("ok", 3s)) << line << ": " << sim->output();
-        marker_ = sim->output().size();
+        for (int i = 0; i < 60 && sim->output().find('\n', from) == std::string::npos; ++i) sim->waitForLine("\x01", 50ms);
+        const std::string answer = sim->output().substr(from);
+        ASSERT_EQ(answer.rfind("ok", 0), 0u) << line << ": " << answer;
     }
     // Runs the panel's event loop until `done` or the time-out; true when done.
     bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
@@ -145,7 +148,6 @@ protected:
     shell::ProgramOptions options;
     std::unique_ptr<test::ChildProcess> sim;
     std::unique_ptr<shell::PanelApp> app;
-    std::size_t marker_ = 0;
 };
 
 }  // namespace
