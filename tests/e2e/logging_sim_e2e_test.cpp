@@ -5,17 +5,16 @@
 // second per tick, so 40 seconds of real time log some seven minutes of
 // drying: forty graph records.
 
-#include "child_process.h"
 #include "link/field_table.h"
 #include "logging/graph_math.h"
 #include "logging/log_sampler.h"
 #include "logging/trend_record.h"
 #include "logging/ui/graph_window.h"
 #include "platform/file_times.h"
+#include "panel_on_sim.h"
 #include "qt_app_fixture.h"
 #include "shell/main_window.h"
 #include "shell/panel_app.h"
-#include "temp_dir.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 
@@ -45,62 +44,20 @@ std::vector<logging::TrendRecord> graphRecords(const std::filesystem::path& dir)
     return records;
 }
 
-class GraphOnSim : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        test::qtApp();
-        ui::setMessageBoxResponder([](const ui::MessageBoxRequest&) { return ui::Answer::No; });
-        options.disk = dir / "disk";
-        options.usb = dir / "usb";
-        options.config = dir / "config";
-        std::filesystem::create_directories(options.disk);
-        options.port = (dir / "tty").string();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        ui::setMessageBoxResponder({});
-    }
-    void command(const std::string& line)
-    {
-        sim->writeStdin(line + "\n");
-        ASSERT_TRUE(sim->waitForLine("ok", 3s)) << line << ": " << sim->output();
-    }
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeout.count()) {
-            if (done()) return true;
-            test::pump(10);
-        }
-        return done();
-    }
-    std::int64_t shadow(FieldId f) { return link::readField(app->state().shadow, f); }
-
-    test::TempDir dir;
-    shell::ProgramOptions options;
-    std::unique_ptr<test::ChildProcess> sim;
-    std::unique_ptr<shell::PanelApp> app;
-};
+class GraphOnSim : public test::PanelOnSimTest {};
 
 }  // namespace
 
 TEST_F(GraphOnSim, TheGraphShowsTheTracesTheUnloadingDryerProduced)
 {
-    sim = std::make_unique<test::ChildProcess>("dryer-sim", std::vector<std::string> {"--link", options.port, "--seed", "5"});
-    ASSERT_TRUE(sim->waitForLine("listening", 5s)) << sim->output();
+    startSim({"--seed", "5"});
     command("start");
     command("unload on");
 
     // One panel second per call of the clock, from a fixed evening.
     std::atomic<int> panelSeconds {0};
     const auto evening = std::chrono::system_clock::from_time_t(1'760'468'400);  // 14 Oct 2025 19:00 UTC
-    app = std::make_unique<shell::PanelApp>(options, [&] {
-        return platform::toLocalTime(evening + std::chrono::seconds(panelSeconds++));
-    });
-    app->start(true, true);
+    startPanel([&] { return platform::toLocalTime(evening + std::chrono::seconds(panelSeconds++)); });
     ASSERT_TRUE(runUntil([&] { return logging::isUnloading(app->state().shadow); }, 8s)) << sim->output();
     ASSERT_EQ(shadow(FieldId::DryingMode), 0);
 

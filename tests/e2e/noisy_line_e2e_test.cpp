@@ -5,21 +5,17 @@
 // shows and logs came from a valid frame, and every write reaches the node
 // and ends on its echo.
 
-#include "child_process.h"
-#include "e2e_panel_main.h"
 #include "link/command_table.h"
 #include "link/field_table.h"
+#include "panel_on_sim.h"
 #include "platform/file_times.h"
 #include "qt_app_fixture.h"
 #include "shell/panel_app.h"
-#include "temp_dir.h"
-#include "ui/message_box.h"
 
 #include <QElapsedTimer>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
-#include <sstream>
 
 using namespace pelarin;
 using namespace std::chrono_literals;
@@ -47,64 +43,7 @@ const Planted kImage[] {
     {250, {0x12, 0x34, 0x56}},
 };
 
-class NoisyLine : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        test::qtApp();
-        ui::setMessageBoxResponder([](const ui::MessageBoxRequest&) { return ui::Answer::No; });
-        options.disk = dir / "disk";
-        options.usb = dir / "usb";
-        options.config = dir / "config";
-        std::filesystem::create_directories(options.disk);
-        options.port = (dir / "tty").string();
-    }
-    void TearDown() override
-    {
-        test::setAfterEvent({});
-        app.reset();
-        ui::setMessageBoxResponder({});
-    }
-    void command(const std::string& line)
-    {
-        const std::size_t from = sim->output().size();
-        sim->writeStdin(line + "\n");
-        for (int i = 0; i < 60 && sim->output().find("ok", from) == std::string::npos; ++i) sim->waitForLine("\x01", 50ms);
-        ASSERT_NE(sim->output().find("ok", from), std::string::npos) << line << ": " << sim->output().substr(from);
-    }
-    std::string answer(const std::string& line, const std::string& key)
-    {
-        const std::size_t from = sim->output().size();
-        sim->writeStdin(line + "\n");
-        for (int i = 0; i < 60; ++i) {
-            sim->waitForLine("\x01", 50ms);
-            const std::string out = sim->output();
-            const std::size_t at = out.find(key, from);
-            if (at != std::string::npos && out.find('\n', at) != std::string::npos)
-                return out.substr(at, out.find('\n', at) - at);
-        }
-        return {};
-    }
-
-    // A byte of the node's frame image, from its dump.
-    int nodeByte(int offset)
-    {
-        const std::size_t from = sim->output().size();
-        sim->writeStdin("dump\n");
-        for (int i = 0; i < 60 && sim->output().find("ok dump", from) == std::string::npos; ++i) sim->waitForLine("\x01", 50ms);
-        std::istringstream hex(sim->output().substr(from));
-        std::string word;
-        for (int i = 0; i <= offset && hex >> word;) {
-            if (word.size() == 2 && i++ == offset) return std::stoi(word, nullptr, 16);
-        }
-        return -1;
-    }
-
-    test::TempDir dir;
-    shell::ProgramOptions options;
-    std::unique_ptr<test::ChildProcess> sim;
-    std::unique_ptr<shell::PanelApp> app;
-};
+class NoisyLine : public test::PanelOnSimTest {};
 
 std::vector<std::uint8_t> readAll(const std::filesystem::path& dir)
 {
@@ -120,8 +59,7 @@ std::vector<std::uint8_t> readAll(const std::filesystem::path& dir)
 
 TEST_F(NoisyLine, TwoMinutesOfDamagedFramesShowNothingFalseAndLoseNoWrite)
 {
-    sim = std::make_unique<test::ChildProcess>("dryer-sim", std::vector<std::string> {"--link", options.port, "--plain", "--seed", "11"});
-    ASSERT_TRUE(sim->waitForLine("listening", 5s)) << sim->output();
+    startSim({"--plain", "--seed", "11"});
     std::array<std::uint8_t, 300> image {};
     for (const auto& p : kImage) {
         std::string line = "set " + std::to_string(p.offset);
@@ -129,11 +67,7 @@ TEST_F(NoisyLine, TwoMinutesOfDamagedFramesShowNothingFalseAndLoseNoWrite)
         command(line);
         std::copy(p.bytes.begin(), p.bytes.end(), image.begin() + p.offset);
     }
-    app = std::make_unique<shell::PanelApp>(options);
-    app->start(true, true);
-    test::setAfterEvent([this] {
-        if (app) app->afterEvent();
-    });
+    startPanel();
     auto& state = app->state();
     auto shadowMatches = [&](std::set<int>& wrong) {
         for (int i = 0; i < 300; ++i) {
@@ -182,7 +116,7 @@ TEST_F(NoisyLine, TwoMinutesOfDamagedFramesShowNothingFalseAndLoseNoWrite)
     EXPECT_GT(lowestCountdown, 0u) << "never counted lost";
     EXPECT_GE(written.size(), 15u) << "writes went through all along";
 
-    const std::string stats = answer("noise stats", "ok noise sent");
+    const std::string stats = ask("noise stats");
     command("noise off");
     ASSERT_TRUE([&] {
         QElapsedTimer t;
@@ -191,7 +125,7 @@ TEST_F(NoisyLine, TwoMinutesOfDamagedFramesShowNothingFalseAndLoseNoWrite)
         return !link::isPending(state, link::CommandId::SetPlenumSetpoint1);
     }()) << "the last write ends on its echo";
     EXPECT_EQ(link::readField(state.shadow, FieldId::PlenumSetpoint1), written.back());
-    EXPECT_EQ(nodeByte(69) | nodeByte(70) << 8, written.back()) << "the node holds the value";
+    EXPECT_EQ(simByte(69) | simByte(70) << 8, written.back()) << "the node holds the value";
     std::cout << "line: " << stats << "; writes " << written.size() << "; lowest countdown " << lowestCountdown << "\n";
 
     // Every logged record carries the planted values (the clock fields aside).

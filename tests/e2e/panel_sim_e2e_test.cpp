@@ -2,18 +2,16 @@
 // dryer-sim child over a pseudo-terminal. These wait in real time where the
 // timing is the point: the 10-second loss, the log sample intervals.
 
-#include "child_process.h"
-#include "e2e_panel_main.h"
 #include "link/field_table.h"
 #include "logging/log_sampler.h"
 #include "platform/file_times.h"
+#include "panel_on_sim.h"
 #include "qt_app_fixture.h"
 #include "shell/defaults_dialog.h"
 #include "shell/main_window.h"
 #include "shell/view_selection_window.h"
 #include "shell/panel_app.h"
 #include "shell/warning_window.h"
-#include "temp_dir.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -34,77 +32,8 @@ using link::WindowId;
 
 namespace {
 
-class PanelOnSim : public ::testing::Test {
+class PanelOnSim : public test::PanelOnSimTest {
 protected:
-    void SetUp() override
-    {
-        test::qtApp();
-        ui::setMessageBoxResponder([](const ui::MessageBoxRequest&) { return ui::Answer::No; });
-        options.disk = dir / "disk";
-        options.usb = dir / "usb";
-        options.config = dir / "config";
-        std::filesystem::create_directories(options.disk);
-        options.port = (dir / "tty").string();
-    }
-    void TearDown() override
-    {
-        test::setAfterEvent({});
-        app.reset();
-        ui::setMessageBoxResponder({});
-    }
-
-    void startSim(std::vector<std::string> extra = {})
-    {
-        std::vector<std::string> args {"--link", options.port};
-        args.insert(args.end(), extra.begin(), extra.end());
-        sim = std::make_unique<test::ChildProcess>("dryer-sim", args);
-        ASSERT_TRUE(sim->waitForLine("listening", 5s)) << sim->output();
-    }
-    void startPanel()
-    {
-        test::setAfterEvent({});
-        app = std::make_unique<shell::PanelApp>(options);
-        app->start(true, true);
-        test::setAfterEvent([this] {
-            if (app) app->afterEvent();
-        });
-    }
-    // Sends a scenario command and waits for its own answer.
-    void command(const std::string& line)
-    {
-        const std::size_t from = sim->output().size();
-        sim->writeStdin(line + "\n");
-        for (int i = 0; i < 60 && sim->output().find('\n', from) == std::string::npos; ++i) sim->waitForLine("\x01", 50ms);
-        const std::string answer = sim->output().substr(from);
-        ASSERT_EQ(answer.rfind("ok", 0), 0u) << line << ": " << answer;
-    }
-    // Runs the panel's event loop until `done` or the time-out; true when done.
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeout.count()) {
-            if (done()) return true;
-            test::pump(10);
-        }
-        return done();
-    }
-    bool shown(WindowId id) { return app->mainWindow()->window(id)->isVisible(); }
-    // The number after `key` in the simulator's answer to `line`.
-    long simFigure(const std::string& line, const std::string& key)
-    {
-        const std::size_t from = sim->output().size();
-        sim->writeStdin(line + "\n");
-        for (int i = 0; i < 60; ++i) {
-            sim->waitForLine("\x01", 50ms);  // reads what has arrived
-            const std::string out = sim->output();
-            const std::size_t at = out.find(key + " ", from);
-            if (at != std::string::npos && out.find('\n', at) != std::string::npos) return std::stol(out.substr(at + key.size() + 1));
-        }
-        ADD_FAILURE() << "no '" << key << "' in the answer to " << line;
-        return -1;
-    }
-
     // With a modal run open (opened by `open`, seen by `isOpen`), every timer
     // and the link keep their pace: frames every 350 ms, SetClock every
     // second, and a silent dryer is still seen as lost after ten seconds.
@@ -142,12 +71,6 @@ protected:
         open();
         ASSERT_TRUE(runUntil([&] { return checked && !isOpen(); }, 40s));
     }
-    std::int64_t shadow(FieldId f) { return link::readField(app->state().shadow, f); }
-
-    test::TempDir dir;
-    shell::ProgramOptions options;
-    std::unique_ptr<test::ChildProcess> sim;
-    std::unique_ptr<shell::PanelApp> app;
 };
 
 }  // namespace

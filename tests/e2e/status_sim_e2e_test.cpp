@@ -3,8 +3,8 @@
 // These wait in real time where time is the point: the link's pace, the clock
 // command every second, the 10-second loss.
 
-#include "child_process.h"
 #include "link/field_table.h"
+#include "panel_on_sim.h"
 #include "qt_app_fixture.h"
 #include "shell/main_window.h"
 #include "shell/panel_app.h"
@@ -12,7 +12,6 @@
 #include "status/logic/picture_ids.h"
 #include "status/logic/plenum_panel.h"
 #include "status/status_line_window.h"
-#include "temp_dir.h"
 #include "ui/colors.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -65,70 +64,14 @@ QColor dominant(const QImage& image)
     return QColor(best);
 }
 
-class StatusOnSim : public ::testing::Test {
+class StatusOnSim : public test::PanelOnSimTest {
 protected:
     void SetUp() override
     {
-        test::qtApp();
+        PanelOnSimTest::SetUp();
         ui::setMessageBoxResponder([](const ui::MessageBoxRequest&) { return ui::Answer::Ok; });
-        options.disk = dir / "disk";
-        options.usb = dir / "usb";
-        options.config = dir / "config";
-        std::filesystem::create_directories(options.disk);
-        options.port = (dir / "tty").string();
     }
-    void TearDown() override
-    {
-        app.reset();
-        ui::setMessageBoxResponder({});
-    }
-
-    void startSim()
-    {
-        sim = std::make_unique<test::ChildProcess>("dryer-sim", std::vector<std::string> {"--link", options.port});
-        ASSERT_TRUE(sim->waitForLine("listening", 5s)) << sim->output();
-    }
-    void startPanel()
-    {
-        app = std::make_unique<shell::PanelApp>(options);
-        app->start(true, true);
-        ASSERT_TRUE(runUntil([&] { return shadow(FieldId::PlenumSetpoint1) != 0; }, 5s)) << "first frame";
-    }
-    // Sends a scenario command and returns its answer line (the first line
-    // beginning "ok" or "error" after it).
-    std::string ask(const std::string& line)
-    {
-        const std::size_t from = sim->output().size();
-        sim->writeStdin(line + "\n");
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 3000) {
-            const std::string out = sim->output();
-            for (const char* start : {"\nok", "\nerror"}) {
-                const std::size_t at = out.find(start, from > 0 ? from - 1 : 0);
-                const std::size_t end = at == std::string::npos ? at : out.find('\n', at + 1);
-                if (end != std::string::npos) return out.substr(at + 1, end - at - 1);
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        return "no answer to " + line;
-    }
-    void command(const std::string& line)
-    {
-        const std::string answer = ask(line);
-        ASSERT_EQ(answer.rfind("ok", 0), 0u) << line << ": " << answer;
-    }
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeout.count()) {
-            if (done()) return true;
-            test::pump(10);
-        }
-        return done();
-    }
-    std::int64_t shadow(FieldId f) { return link::readField(app->state().shadow, f); }
+    void startPanel() { PanelOnSimTest::startPanel(platform::localNow, true); }
     status::StatusLineWindow& line() { return *app->mainWindow()->statusLine(); }
     status::DryerPictureWindow& picture() { return *app->mainWindow()->dryerPicture(); }
     std::string message() { return line().currentMessage().text; }
@@ -147,11 +90,6 @@ protected:
         ASSERT_TRUE(runUntil([&] { return !blinkOn(); }, 2s));
         EXPECT_EQ(dominant(strip()), QColor(0, 0, 0)) << text << " in its dark phase";
     }
-
-    test::TempDir dir;
-    shell::ProgramOptions options;
-    std::unique_ptr<test::ChildProcess> sim;
-    std::unique_ptr<shell::PanelApp> app;
 };
 
 }  // namespace

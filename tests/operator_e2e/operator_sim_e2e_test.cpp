@@ -2,16 +2,15 @@
 // dryer-sim child over a pseudo-terminal. The waits are real time: the
 // warnings, the records and the setpoint travel over the link.
 
-#include "child_process.h"
 #include "help_art.h"
 #include "link/field_table.h"
+#include "panel_on_sim.h"
 #include "qt_app_fixture.h"
 #include "shell/main_window.h"
 #include "shell/moisture_setpoint_screen.h"
 #include "shell/panel_app.h"
 #include "shell/view_selection_window.h"
 #include "shell/warning_window.h"
-#include "temp_dir.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -35,80 +34,27 @@ using link::FieldId;
 
 namespace {
 
-class OperatorOnSim : public ::testing::Test {
+class OperatorOnSim : public test::PanelOnSimTest {
 protected:
     void SetUp() override
     {
-        test::qtApp();
+        PanelOnSimTest::SetUp();
         ui::setMessageBoxResponder([](const ui::MessageBoxRequest& r) {
             return r.caption == "SHUTDOWN HISTORY TO USB FLASH CARD" ? ui::Answer::Yes : ui::Answer::No;
         });
-        options.disk = dir / "disk";
-        options.usb = dir / "usb";
-        options.config = dir / "config";
-        std::filesystem::create_directories(options.disk);
         std::filesystem::create_directories(options.usb);
-        options.port = (dir / "tty").string();
-        sim = std::make_unique<test::ChildProcess>("dryer-sim", std::vector<std::string> {"--link", options.port});
-        ASSERT_TRUE(sim->waitForLine("listening", 5s)) << sim->output();
-        app = std::make_unique<shell::PanelApp>(options);
-        app->start(true, true);
-        ASSERT_TRUE(runUntil([&] { return shadow(FieldId::PlenumSetpoint1) != 0; }, 5s)) << "no frames from the simulator";
-    }
-    void TearDown() override
-    {
-        app.reset();
-        ui::setMessageBoxResponder({});
+        startSim();
+        startPanel(platform::localNow, true);
     }
 
     // A scenario line; the simulator answers each with one line.
-    void command(const std::string& line) { sim->writeStdin(line + "\n"); }
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeout.count()) {
-            if (done()) return true;
-            test::pump(10);
-        }
-        return done();
-    }
-    std::int64_t shadow(FieldId f) { return link::readField(app->state().shadow, f); }
+    void command(const std::string& line) { send(line); }
     bool warningShown(int node, int warning)
     {
         return runUntil([&] { return shadow(FieldId::ShutdownNodeId) == node && shadow(FieldId::ShutdownWarningId) == warning; },
                         3s);
     }
-    shell::MainWindow& main() { return *app->mainWindow(); }
     static ui::PanelDialog* top() { return ui::PanelDialog::running().isEmpty() ? nullptr : ui::PanelDialog::running().back(); }
-    static void click(QWidget* window, int id)
-    {
-        auto* b = ui::findControlAs<QAbstractButton>(window, id);
-        ASSERT_NE(b, nullptr) << id;
-        b->click();
-    }
-    // Runs `work` from the event loop of the modal screen `open` starts;
-    // closes the screen after `limit` when `work` left it open.
-    static void whileOpen(const std::function<void()>& open, const std::function<void()>& work, std::chrono::milliseconds limit = 20s)
-    {
-        QTimer start;
-        start.setSingleShot(true);
-        QObject::connect(&start, &QTimer::timeout, [&] { work(); });
-        QTimer stop;
-        stop.setSingleShot(true);
-        QObject::connect(&stop, &QTimer::timeout, [&] {
-            ADD_FAILURE() << "the screen was still open";
-            for (auto* d : ui::PanelDialog::running()) d->done(0);
-        });
-        start.start(0);
-        stop.start(static_cast<int>(limit.count()));
-        open();
-    }
-
-    test::TempDir dir;
-    shell::ProgramOptions options;
-    std::unique_ptr<test::ChildProcess> sim;
-    std::unique_ptr<shell::PanelApp> app;
 };
 
 }  // namespace
