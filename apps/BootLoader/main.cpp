@@ -4,39 +4,14 @@
 #include "bootloader/loader_texts.h"
 #include "bootloader/ui/bootloader_app.h"
 #include "platform/options.h"
+#include "ui/termination.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-int g_signalFds[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] auto n = ::write(g_signalFds[1], &c, 1);
-}
-
-// TERM and INT end the event loop, so the port is closed on the way out.
-void quitOnTerminationSignals(QApplication& app)
-{
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalFds) != 0) return;
-    auto* notifier = new QSocketNotifier(g_signalFds[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-}
 
 std::string reasonHelp()
 {
@@ -80,7 +55,7 @@ int main(int argc, char** argv)
     QFont font("DejaVu Sans");
     font.setStyleHint(QFont::SansSerif);
     app.setFont(font);
-    quitOnTerminationSignals(app);
+    ui::quitOnTerminationSignals(app);
 
     bootloader::ui::BootLoaderApp loader(options);
     loader.start();

@@ -3,42 +3,12 @@
 #include "installer/options.h"
 #include "installer/ui/installer_app.h"
 #include "platform/instance_lock.h"
+#include "ui/termination.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-int g_signalFds[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] auto n = ::write(g_signalFds[1], &c, 1);
-}
-
-// TERM and INT end the event loop, so that a copy in progress is stopped
-// cleanly (its staging folder removed) instead of cut off.
-void quitOnTerminationSignals(QApplication& app)
-{
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalFds) != 0) return;
-    auto* notifier = new QSocketNotifier(g_signalFds[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -74,7 +44,7 @@ int main(int argc, char** argv)
     QFont font("DejaVu Sans");
     font.setStyleHint(QFont::SansSerif);
     app.setFont(font);
-    quitOnTerminationSignals(app);
+    ui::quitOnTerminationSignals(app);
 
     installer::InstallerApp installer(options);
     installer.start();

@@ -1,22 +1,10 @@
 #include "shell/panel_application.h"
 
+#include "ui/termination.h"
+
 #include <QFontDatabase>
-#include <QSocketNotifier>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace pelarin::shell {
-
-namespace {
-int g_signalFds[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] auto n = ::write(g_signalFds[1], &c, 1);
-}
-}  // namespace
 
 PanelApplication::PanelApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -38,17 +26,6 @@ bool PanelApplication::notify(QObject* receiver, QEvent* event)
     return result;
 }
 
-void PanelApplication::quitOnTerminationSignals()
-{
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalFds) != 0) return;
-    auto* notifier = new QSocketNotifier(g_signalFds[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [] { QCoreApplication::quit(); });
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-}
+void PanelApplication::quitOnTerminationSignals() { ui::quitOnTerminationSignals(*this); }
 
 }  // namespace pelarin::shell
