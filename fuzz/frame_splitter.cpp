@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using dryersim::Frame;
@@ -40,7 +41,10 @@ std::size_t expectedSize(const Frame& frame)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    dryersim::LoaderNetwork loader(dryersim::defaultLoaderNodes(), pelarin::fuzz::scratchDir());
+    // Each input starts with the network as dryer-sim starts it (copied: its
+    // flash images are large).
+    static const dryersim::LoaderNetwork fresh(dryersim::defaultLoaderNodes(), pelarin::fuzz::scratchDir());
+    std::optional<dryersim::LoaderNetwork> loader;
     dryersim::DisplayNode node;
     const auto now = std::chrono::steady_clock::now();
 
@@ -67,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const auto status = node.answer(frame->bytes, now);
                 FUZZ_CHECK(status && pelarin::link::isValidStatusFrame(status->data(), status->size()));
             } else {
-                const auto reply = loader.answer(frame->bytes);
+                if (!loader) loader.emplace(fresh);
+                const auto reply = loader->answer(frame->bytes);
                 FUZZ_CHECK(reply && !reply->empty() && (*reply)[0] == (0x80 | frame->bytes[0]));
             }
         }

@@ -7,6 +7,7 @@
 #include "fuzz_support.h"
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -62,7 +63,8 @@ inline std::vector<PlannedFile> readPlan(Reader& in, std::string_view prefix, st
             size = static_cast<std::size_t>(std::max<std::int64_t>(0, base + records * static_cast<std::int64_t>(recordSize) + torn));
         }
         file.bytes.resize(size);
-        for (std::size_t b = 0; b < size && !content.empty(); ++b) file.bytes[b] = content[b % content.size()];
+        for (std::size_t at = 0; at < size && !content.empty(); at += content.size())
+            std::memcpy(file.bytes.data() + at, content.data(), std::min(content.size(), size - at));
         plan.push_back(std::move(file));
     }
     return plan;

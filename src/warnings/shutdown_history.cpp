@@ -36,18 +36,21 @@ CREATE INDEX IF NOT EXISTS sort_order_2 ON ShutdownHistoryDB (recorded, warning_
 )sql";
 
 constexpr const char* kInsert = "INSERT INTO ShutdownHistoryDB (warning_text, node_name, recorded) VALUES (?1, ?2, ?3)";
-constexpr const char* kCount = "SELECT count(*) FROM ShutdownHistoryDB";
+// Reads go through the table itself, never an index: a damaged index that
+// SQLite does not notice would otherwise hide records or show another
+// column's values, while the table still holds every record.
+constexpr const char* kCount = "SELECT count(*) FROM ShutdownHistoryDB NOT INDEXED";
 
 // The newest ?1 records (all of them for -1), in the sort order's keys.
 constexpr std::array<const char*, 3> kSelectBySortOrder {
     "SELECT warning_text, node_name, recorded FROM (SELECT rowid AS id, warning_text, node_name, recorded "
-    "FROM ShutdownHistoryDB ORDER BY recorded DESC, warning_text DESC, node_name DESC, id DESC LIMIT ?1) "
+    "FROM ShutdownHistoryDB NOT INDEXED ORDER BY recorded DESC, warning_text DESC, node_name DESC, id DESC LIMIT ?1) "
     "ORDER BY warning_text, node_name, recorded, id",
     "SELECT warning_text, node_name, recorded FROM (SELECT rowid AS id, warning_text, node_name, recorded "
-    "FROM ShutdownHistoryDB ORDER BY recorded DESC, warning_text DESC, node_name DESC, id DESC LIMIT ?1) "
+    "FROM ShutdownHistoryDB NOT INDEXED ORDER BY recorded DESC, warning_text DESC, node_name DESC, id DESC LIMIT ?1) "
     "ORDER BY node_name, warning_text, recorded, id",
     "SELECT warning_text, node_name, recorded FROM (SELECT rowid AS id, warning_text, node_name, recorded "
-    "FROM ShutdownHistoryDB ORDER BY recorded DESC, warning_text DESC, node_name DESC, id DESC LIMIT ?1) "
+    "FROM ShutdownHistoryDB NOT INDEXED ORDER BY recorded DESC, warning_text DESC, node_name DESC, id DESC LIMIT ?1) "
     "ORDER BY recorded, warning_text, node_name, id",
 };
 
