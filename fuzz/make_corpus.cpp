@@ -21,6 +21,8 @@
 #include "shell/logic/display_settings.h"
 #include "warnings/shutdown_history.h"
 
+#include <sqlite3.h>
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -553,6 +555,26 @@ void historyStore(const fs::path& scratch)
     seed("empty_file", 0x04, {});
     seed("not_a_database", 0x0C, text("DryerShutdownHistory\n"));
     seed("store_cut_short", 0x06, Bytes(store.begin(), store.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(store.size(), 6000))));
+
+    // Damage SQLite does not see, as fuzzing found it: an index that lost
+    // its entries; times outside the calendar.
+    const auto damaged = [&](const std::string& name, const char* sql) {
+        const fs::path copy = scratch / name;
+        fs::copy_file(disk / "ShutdownHistoryDB", copy, fs::copy_options::overwrite_existing);
+        sqlite3* db = nullptr;
+        sqlite3_open(copy.c_str(), &db);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        std::ifstream bytes(copy, std::ios::binary);
+        seed(name, 0x0E, Bytes {std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()});
+    };
+    damaged("store_with_an_emptied_index",
+            "CREATE TABLE spare (a, b, c); CREATE INDEX spare_index ON spare (a, b, c); PRAGMA writable_schema = ON;"
+            "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = 'spare_index')"
+            " WHERE name = 'sort_order_2';");
+    damaged("store_with_times_outside_the_calendar",
+            "INSERT INTO ShutdownHistoryDB VALUES ('late', 'N', 9223372036854775807), ('early', 'N', -9223372036854775808),"
+            " ('word', 'N', 'noon'), (x'0a0d', x'ff00fe', 1e300);");
 }
 
 }  // namespace
