@@ -238,12 +238,19 @@ int stepToDone(Statement& statement)
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// 0001-01-01 00:00:00 and 9999-12-31 23:59:59 in seconds since 1970.
+constexpr std::int64_t kEarliestTime = -62135596800;
+constexpr std::int64_t kLatestTime = 253402300799;
+
 HistoryRecord toRecord(const Statement& row)
 {
     HistoryRecord record;
     record.text = row.text(0);
     record.nodeName = row.text(1);
-    record.recorded = std::chrono::local_seconds {std::chrono::seconds {row.integer(2)}};
+    // Only a damaged store holds a time outside the calendar; it shows at the
+    // nearest end of it rather than overflowing the date arithmetic.
+    const std::int64_t recorded = std::clamp(row.integer(2), kEarliestTime, kLatestTime);
+    record.recorded = std::chrono::local_seconds {std::chrono::seconds {recorded}};
     const LocalTime at = toLocalTime(record.recorded);
     record.date = platform::formatPicture(at, kHistoryDatePicture);
     record.time = platform::formatPicture(at, kHistoryTimePicture);

@@ -252,6 +252,30 @@ TEST_F(ShutdownHistoryTest, ADamagedIndexHidesNoRecord)
                                        "0F02 - MAX DRYING TIME EXCEEDED|MOISTURE CONT|9:30 AM", ::testing::StartsWith("0901")));
 }
 
+// Times a damaged store may hold (out of any calendar, not numbers at all)
+// show at the ends of the calendar instead of overflowing.
+TEST_F(ShutdownHistoryTest, TimesOutsideTheCalendarShowAtItsEnds)
+{
+    ASSERT_TRUE(history().ensureHistoryDatabase().ok());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(storeFile().c_str(), &db), SQLITE_OK);
+        const char* rows = "INSERT INTO ShutdownHistoryDB VALUES ('late', 'N', 9223372036854775807),"
+                           " ('early', 'N', -9223372036854775808), ('huge', 'N', 1e300), ('word', 'N', 'noon'),"
+                           " ('last', 'N', 253402300799)";
+        EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const RecordList list = history().readRecords(SortOrder::ByWarning);
+    ASSERT_TRUE(list.result.ok()) << list.result.message;
+    std::vector<std::string> shown;
+    for (const auto& r : list.records) shown.push_back(r.text + " " + r.date + " " + r.time);
+    EXPECT_THAT(shown, ::testing::ElementsAre("early Jan 01, 0001 12:00 AM", "huge Dec 31, 9999 11:59 PM",
+                                              "last Dec 31, 9999 11:59 PM", "late Dec 31, 9999 11:59 PM",
+                                              "word Jan 01, 1970 12:00 AM"));
+    EXPECT_TRUE(history().exportToUsb().ok());
+}
+
 // A store file that is not a database is kept aside, and recording goes on
 // in a new store.
 class DamagedStoreTest : public ShutdownHistoryTest, public ::testing::WithParamInterface<const char*> {
