@@ -65,8 +65,9 @@ private:
     std::size_t pos_ = 0;
 };
 
-// A folder of this process under $TMPDIR (the run script points it into
-// build-fuzz), made on first use and removed at a normal exit.
+// A folder of this process under $TMPDIR, made on first use. libFuzzer
+// often ends without exit handlers, so the run script gives each target a
+// TMPDIR of its own and removes it afterwards.
 inline const std::filesystem::path& scratchDir()
 {
     static const std::filesystem::path dir = [] {
