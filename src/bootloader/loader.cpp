@@ -436,7 +436,7 @@ void Loader::SelectProgramSet(const std::string& name)
     hexFiles_.clear();
     for (auto& slot : slots_) slot.fileAvailable = false;
     // Paths are built from the name: only a set's name is taken.
-    programSet_ = isProgramSetName(name) ? name : std::string();
+    programSet_ = platform::isProgramSetName(name) ? name : std::string();
     if (programSet_.empty()) return;
     const auto dir = diskPath(name);
     if (!dir) return;

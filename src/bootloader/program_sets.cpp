@@ -10,8 +10,6 @@ namespace pelarin::bootloader {
 
 namespace {
 
-bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 std::string upperCase(std::string text)
 {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -20,30 +18,20 @@ std::string upperCase(std::string text)
 
 }  // namespace
 
-bool isProgramSetName(std::string_view name)
-{
-    if (name.size() != kProgramSetPrefix.size() + 3) return false;
-    if (!platform::equalsNoCase(name.substr(0, kProgramSetPrefix.size()), kProgramSetPrefix)) return false;
-    for (const char c : name.substr(kProgramSetPrefix.size())) {
-        if (!isAsciiAlnum(c)) return false;
-    }
-    return true;
-}
-
 std::vector<std::string> listProgramSets(const std::filesystem::path& disk)
 {
     std::vector<std::string> sets;
     for (const auto& entry : platform::listInCreationOrder(disk, {}, platform::ListKind::Folders)) {
         if (sets.size() == kMaxProgramSets) break;
         std::string name = entry.path.filename().string();
-        if (isProgramSetName(name)) sets.push_back(std::move(name));
+        if (platform::isProgramSetName(name)) sets.push_back(std::move(name));
     }
     return sets;
 }
 
 bool isProgramSet(const std::filesystem::path& disk, std::string_view name)
 {
-    if (!isProgramSetName(name)) return false;
+    if (!platform::isProgramSetName(name)) return false;
     std::error_code ec;
     return std::filesystem::symlink_status(disk / name, ec).type() == std::filesystem::file_type::directory;
 }

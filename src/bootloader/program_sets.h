@@ -3,6 +3,8 @@
 // of the disk named "VAV_IROVO_D" and three letters or digits; the loader
 // builds paths from these names, so nothing else is taken for one.
 
+#include "platform/program_set_name.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +14,6 @@
 
 namespace pelarin::bootloader {
 
-inline constexpr std::string_view kProgramSetPrefix = "VAV_IROVO_D";
 inline constexpr std::size_t kMaxProgramSets = 50;
 inline constexpr std::size_t kMaxHexFiles = 50;
 
@@ -20,10 +21,6 @@ struct HexFileEntry {
     std::string name;  // upper case
     std::uintmax_t size = 0;
 };
-
-// The prefix (in any case, as the panel's file system matches it) and three
-// ASCII letters or digits.
-bool isProgramSetName(std::string_view name);
 
 // The sets in `disk`: folders (not links to one) with a set's name, oldest
 // first, at most 50.

@@ -157,7 +157,7 @@ public:
     {
         sink_.stage(CopyStage::Checking);
         const fs::path source = job_.usb / job_.set;
-        if (!isSetName(job_.set) || !isRealFolder(source))
+        if (!platform::isProgramSetName(job_.set) || !isRealFolder(source))
             return failed(log::failed("read", printableName(job_.set), "not a program set folder on the USB flash drive"));
 
         const Listing set = listFolder(source, job_.set, true);

@@ -11,17 +11,6 @@ namespace pelarin::installer {
 
 namespace fs = std::filesystem;
 
-bool isSetName(std::string_view name)
-{
-    if (name.size() != kSetPrefix.size() + 3) return false;
-    if (!platform::equalsNoCase(name.substr(0, kSetPrefix.size()), kSetPrefix)) return false;
-    return std::all_of(name.begin() + kSetPrefix.size(), name.end(),
-                       [](char c) {
-                           const auto u = static_cast<unsigned char>(c);
-                           return u < 0x80 && std::isalnum(u);
-                       });
-}
-
 namespace {
 
 // Length of the UTF-8 sequence starting at `s[i]`, 0 when it is not a valid one.
@@ -93,7 +82,7 @@ std::vector<std::string> listProgramSets(const fs::path& volume)
     std::error_code ec;
     for (fs::directory_iterator it(volume, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!isSetName(name)) continue;
+        if (!platform::isProgramSetName(name)) continue;
         std::error_code sec;
         // symlink_status: a link to a folder is not a set.
         if (!fs::is_directory(it->symlink_status(sec))) continue;

@@ -3,6 +3,8 @@
 // drive is outside input: a set is taken only when it is a real folder named
 // like a set, and a file only when it is a regular file with a plain name.
 
+#include "platform/program_set_name.h"
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -10,11 +12,6 @@
 #include <vector>
 
 namespace pelarin::installer {
-
-// "VAV_IROVO_D" and three letters or digits, the prefix in any case (the
-// panel's volumes ignore case).
-inline constexpr std::string_view kSetPrefix = "VAV_IROVO_D";
-bool isSetName(std::string_view name);
 
 // One plain path component: printable UTF-8 without '/', '\\', or the
 // characters the panel's file system refuses, not hidden (leading '.'), no

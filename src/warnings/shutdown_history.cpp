@@ -38,14 +38,17 @@ CREATE INDEX IF NOT EXISTS sort_order_2 ON ShutdownHistoryDB (recorded, warning_
 )sql";
 
 constexpr const char* kInsert = "INSERT INTO ShutdownHistoryDB (warning_text, node_name, recorded) VALUES (?1, ?2, ?3)";
-constexpr const char* kCount = "SELECT count(*) FROM ShutdownHistoryDB";
+// Reads go through the table itself, never an index: a damaged index that
+// SQLite does not notice would otherwise hide records or show another
+// column's values, while the table still holds every record.
+constexpr const char* kCount = "SELECT count(*) FROM ShutdownHistoryDB NOT INDEXED";
 
 // Every record in the sort order's keys; rowid keeps records equal on all
 // three keys in the order they were written.
 constexpr std::array<const char*, 3> kSelectBySortOrder {
-    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB ORDER BY warning_text, node_name, recorded, rowid",
-    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB ORDER BY node_name, warning_text, recorded, rowid",
-    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB ORDER BY recorded, warning_text, node_name, rowid",
+    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB NOT INDEXED ORDER BY warning_text, node_name, recorded, rowid",
+    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB NOT INDEXED ORDER BY node_name, warning_text, recorded, rowid",
+    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB NOT INDEXED ORDER BY recorded, warning_text, node_name, rowid",
 };
 
 constexpr const char* kClear = "BEGIN IMMEDIATE; DELETE FROM ShutdownHistoryDB; COMMIT;";
@@ -234,12 +237,19 @@ int stepToDone(Statement& statement)
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// 0001-01-01 00:00:00 and 9999-12-31 23:59:59 in seconds since 1970.
+constexpr std::int64_t kEarliestTime = -62135596800;
+constexpr std::int64_t kLatestTime = 253402300799;
+
 HistoryRecord toRecord(const Statement& row)
 {
     HistoryRecord record;
     record.text = row.text(0);
     record.nodeName = row.text(1);
-    record.recorded = std::chrono::local_seconds {std::chrono::seconds {row.integer(2)}};
+    // Only a damaged store holds a time outside the calendar; it shows at the
+    // nearest end of it rather than overflowing the date arithmetic.
+    const std::int64_t recorded = std::clamp(row.integer(2), kEarliestTime, kLatestTime);
+    record.recorded = std::chrono::local_seconds {std::chrono::seconds {recorded}};
     const LocalTime at = toLocalTime(record.recorded);
     record.date = platform::formatPicture(at, kHistoryDatePicture);
     record.time = platform::formatPicture(at, kHistoryTimePicture);

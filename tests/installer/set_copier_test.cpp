@@ -423,5 +423,5 @@ TEST_F(SetCopier, AStagingFolderLeftByACutOffRunIsClearedFirst)
 
 TEST_F(SetCopier, TheStagingFolderIsNoSetName)
 {
-    EXPECT_FALSE(isSetName(stagingName(kSet)));
+    EXPECT_FALSE(platform::isProgramSetName(stagingName(kSet)));
 }

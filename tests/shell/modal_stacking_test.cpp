@@ -85,7 +85,9 @@ protected:
         ASSERT_GE(stack.size(), 3u);
         EXPECT_EQ(stack[stack.size() - 1], dialog);
         EXPECT_EQ(stack[stack.size() - 2]->objectName(), "modalOverlay");
-        if (owner) EXPECT_EQ(stack[stack.size() - 3], owner);
+        if (owner) {
+            EXPECT_EQ(stack[stack.size() - 3], owner);
+        }
     }
 
     // A touch on the panel at the middle of `target`: it reaches whatever lies on top there.

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -269,6 +270,64 @@ TEST_F(ShutdownHistoryTest, ReportsAStoreThatCannotBeOpened)
     EXPECT_EQ(folder.failure, StoreFailure::StoreNotOpened);
     EXPECT_THAT(folder.message, ::testing::StartsWith("ERROR: CeMountDBVol failed ("));
     EXPECT_TRUE(fs::is_directory(storeFile())) << "a folder is not a damaged store";
+}
+
+// SQLite does not notice an index that has lost its entries (bit rot, a copy
+// gone wrong): the list and the count go by the table, so every record
+// stays in view and a new one joins them.
+TEST_F(ShutdownHistoryTest, ADamagedIndexHidesNoRecord)
+{
+    ASSERT_TRUE(history().recordShutdown(2, 14, at(2026, 3, 20, 22, 10)).ok());
+    ASSERT_TRUE(history().recordShutdown(14, 5, at(2026, 3, 21, 3, 45)).ok());
+    ASSERT_TRUE(history().recordShutdown(15, 2, at(2026, 3, 21, 9, 30)).ok());
+    {
+        // Point the index of the time order at an empty one.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(storeFile().c_str(), &db), SQLITE_OK);
+        const char* damage = "CREATE TABLE spare (a, b, c); CREATE INDEX spare_index ON spare (a, b, c);"
+                             "PRAGMA writable_schema = ON;"
+                             "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master"
+                             " WHERE name = 'spare_index') WHERE name = 'sort_order_2';";
+        EXPECT_EQ(sqlite3_exec(db, damage, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    for (const SortOrder order : {SortOrder::ByWarning, SortOrder::ByNodeName, SortOrder::ByTime}) {
+        const RecordList list = history().readRecords(order);
+        ASSERT_TRUE(list.result.ok()) << list.result.message;
+        EXPECT_FALSE(list.result.setAsideAs.has_value());
+        EXPECT_EQ(list.records.size(), 3u) << static_cast<int>(order);
+    }
+    EXPECT_EQ(history().recordCount().count, 3);
+    ASSERT_TRUE(history().recordShutdown(9, 1, at(2026, 3, 21, 14, 0)).ok());
+    EXPECT_THAT(rows(history().readRecords(SortOrder::ByTime)),
+                ::testing::ElementsAre("020E - PLENUM #1 TEMPERATURE SENSOR OPEN|FAN/HEATER #1|10:10 PM",
+                                       "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED|MAIN I/O|3:45 AM",
+                                       "0F02 - MAX DRYING TIME EXCEEDED|MOISTURE CONT|9:30 AM", ::testing::StartsWith("0901")));
+}
+
+// Times a damaged store may hold (out of any calendar, not numbers at all)
+// show at the ends of the calendar instead of overflowing.
+TEST_F(ShutdownHistoryTest, TimesOutsideTheCalendarShowAtItsEnds)
+{
+    ASSERT_TRUE(history().ensureHistoryDatabase().ok());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(storeFile().c_str(), &db), SQLITE_OK);
+        const char* rows = "INSERT INTO ShutdownHistoryDB VALUES ('late', 'N', 9223372036854775807),"
+                           " ('early', 'N', -9223372036854775808), ('huge', 'N', 1e300), ('word', 'N', 'noon'),"
+                           " ('last', 'N', 253402300799)";
+        EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const RecordList list = history().readRecords(SortOrder::ByWarning);
+    ASSERT_TRUE(list.result.ok()) << list.result.message;
+    std::vector<std::string> shown;
+    for (const auto& r : list.records) shown.push_back(r.text + " " + r.date + " " + r.time);
+    EXPECT_THAT(shown, ::testing::ElementsAre("early Jan 01, 0001 12:00 AM", "huge Dec 31, 9999 11:59 PM",
+                                              "last Dec 31, 9999 11:59 PM", "late Dec 31, 9999 11:59 PM",
+                                              "word Jan 01, 1970 12:00 AM"));
+    EXPECT_TRUE(history().exportToUsb().ok());
 }
 
 // A store file that is not a database is kept aside, and recording goes on
