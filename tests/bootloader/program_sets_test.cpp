@@ -31,7 +31,7 @@ TEST(ProgramSetName, ThePrefixAndThreeLettersOrDigits)
         {"VAV_IROVO_D0.1", false},  {"VAV_IROVO_D..\\", false},  {"VAV_IROVO_D\xC3\xA9" "1", false},
         {"VAV_IROVO_X001", false},  {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::isProgramSetName(c.name), c.set) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(pelarin::platform::isProgramSetName(c.name), c.set) << c.name;
 }
 
 TEST(ProgramSets, OnlyRealSetFoldersInCreationOrder)

@@ -37,7 +37,7 @@ TEST(SetNames, OnlyThePrefixWithThreeLettersOrDigitsIsASet)
         {".incoming-VAV_IROVO_D101", false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::isProgramSetName(c.name), c.set) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(pelarin::platform::isProgramSetName(c.name), c.set) << c.name;
 }
 
 TEST(SetNames, OnlyOnePlainComponentIsASafeFileName)
