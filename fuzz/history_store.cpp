@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kListLimit = 200;
-
 // A store that was set aside keeps every byte the file had.
 void checkSetAside(const StoreResult& result, const std::vector<std::uint8_t>& original, const fs::path& store)
 {
@@ -58,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pelarin::fuzz::writeFile(store, raw);
 
     const pelarin::platform::LocalTime now {2025, 3, 21, 5, 14, 5, 9};
-    const ShutdownHistory history(pelarin::platform::CePaths(disk, usb), [now] { return now; }, kListLimit);
+    const ShutdownHistory history(pelarin::platform::CePaths(disk, usb), [now] { return now; });
 
     const RecordCount counted = history.recordCount();
     checkSetAside(counted.result, original, store);
@@ -66,9 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const RecordList list = history.readRecords(order);
     checkSetAside(list.result, original, store);
-    FUZZ_CHECK(list.records.size() <= kListLimit);
     if (readable && list.result.ok() && !list.result.setAsideAs && !counted.result.setAsideAs) {
-        FUZZ_CHECK(list.records.size() == std::min<std::size_t>(counted.count, kListLimit));
+        FUZZ_CHECK(list.records.size() == counted.count);  // every record is listed
     }
     for (const HistoryRecord& r : list.records) {
         FUZZ_CHECK(!r.date.empty() && !r.time.empty());
@@ -79,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const RecordCount afterCount = history.recordCount();
         // A store that could be read takes the record: one more than before,
         // or one in a new store when the old one was set aside.
-        if (readable && list.result.ok() && written.ok() && afterCount.result.ok() && counted.count < 65535) {
+        if (readable && list.result.ok() && written.ok() && afterCount.result.ok()) {
             const std::size_t before = counted.result.setAsideAs || list.result.setAsideAs ? 0 : counted.count;
             FUZZ_CHECK(afterCount.count == (written.setAsideAs ? 1 : before + 1));
         }
@@ -89,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (exportIt) {
         const StoreResult exported = history.exportToUsb();
         const RecordList all = history.readRecords(SortOrder::ByTime);
-        if (exported.ok() && all.result.ok() && !exported.setAsideAs && all.records.size() < kListLimit) {
+        if (exported.ok() && all.result.ok() && !exported.setAsideAs) {
             // A line per record (a line feed inside a stored text shows as such).
             std::size_t expected = 0;
             for (const HistoryRecord& r : all.records) {

@@ -216,9 +216,12 @@ Expected model(const Snapshot& b, const std::uint8_t* f, bool meterScreenOpen)
             // SetViewAndSelectFlags also ends on its echo.
             if (a.shadow[c.offset] == b.request[c.offset]) a.pending[i] = false;
             break;
+        case Ending::SelectionEcho:
+            // SetMeterControl: the selection (low six bits) is back; bits 6 and 7 are the dryer's.
+            if (((f[c.offset] ^ b.request[c.offset]) & 0x3F) == 0) a.pending[i] = false;
+            break;
         case Ending::RemainingTime:  // above
-        case Ending::Sent:
-        case Ending::ByScreen: break;
+        case Ending::Sent: break;
         }
     }
 
