@@ -167,17 +167,23 @@ MeterOutputDialog::MeterOutputDialog(link::DryerState& state)
         {K::Button, kMinDown, "DOWN", {60, 14, 50, 25}},
         {K::Box, kMinPercent, "Minimum Speed %", {8, 44, 50, 14}},
         {K::Box, kMinVoltage, "Minimum Speed V", {60, 44, 50, 14}},
-        {K::Label, -1, kMeterRollsOnNote.data(), {4, 70, 112, 20}},
+        {K::Label, -1, kMeterRollsOnNote.data(), {2, 70, 114, 12}},
         {K::Group, -1, "Maximum Speed", {119, 2, 114, 64}},
         {K::Button, kMaxUp, "UP", {125, 14, 50, 25}},
         {K::Button, kMaxDown, "DOWN", {177, 14, 50, 25}},
         {K::Box, kMaxPercent, "Maximum Speed %", {125, 44, 50, 14}},
         {K::Box, kMaxVoltage, "Maximum Speed V", {177, 44, 50, 14}},
-        {K::Label, -1, kMeterRollsOnNote.data(), {121, 70, 112, 20}},
+        {K::Label, -1, kMeterRollsOnNote.data(), {119, 70, 114, 12}},
         {K::Button, kDefault, "DEFAULT", {2, 112, 74, 28}},
         {K::Button, kCancel, "CANCEL", {80, 112, 74, 28}},
         {K::Button, kAccept, "ACCEPT", {159, 112, 74, 28}},
     });
+    // The note under each group on one line, centred.
+    for (QLabel* note : client()->findChildren<QLabel*>()) {
+        note->setWordWrap(false);
+        note->setAlignment(Qt::AlignCenter);
+        note->setFont(ui::fitToWidth(ui::fontByHeight(16, 600), note->text(), note->width() - 8));
+    }
     struct Key {
         int id;
         void (MeterOutputRules::*rule)();

@@ -125,6 +125,11 @@ SavedSettingsDialog::SavedSettingsDialog(link::DryerState& state)
         {K::Button, kRestore, "RESTORE SETTINGS", {96, 42, 86, 30}},
         {K::Button, kCancel, "CANCEL", {186, 42, 86, 30}},
     });
+    // The two lines in one font.
+    QFont font = ui::fontByHeight(16, 400);
+    const QList<QLabel*> lines = client()->findChildren<QLabel*>();
+    for (QLabel* l : lines) font = ui::fitToWidth(font, l->text(), l->width() - 4);
+    for (QLabel* l : lines) l->setFont(font);
     onClick(kSave, [this, &state] {
         requestUserSettings(state, UserSettingsRequest::Save);
         done(1);
