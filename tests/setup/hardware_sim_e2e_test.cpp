@@ -158,3 +158,16 @@ TEST_F(ServiceOnSim, SaveSendsOnlyTheSaveBitAndRestoreBringsTheSettingsBack)
     EXPECT_TRUE(runUntil([&] { return shadow(FieldId::OutOfGrainPreset) == 15 * 60; }, 3s)) << "the saved 15:00";
     EXPECT_EQ(simValue("ViewAndSelectFlags"), "224");
 }
+
+TEST_F(ServiceOnSim, DestroyingThePanelWithTheScreenShownTurnsTheRollsOff)
+{
+    startPanel();
+    ASSERT_TRUE(runUntil([&] { return shadow(FieldId::NumFanHeaters) == 1; }, 5s));
+    // The screen shown and driving the rolls, with no loop of its own to leave.
+    auto* screen = app->mainWindow()->setupScreens().meterOutputDialog();
+    screen->show();
+    test::click(screen, O::kMaxUp);
+    ASSERT_TRUE(runUntil([&] { return simValue("MeterCommandBits") == "1"; }, 3s));
+    app.reset();
+    EXPECT_EQ(simValue("MeterCommandBits"), "0") << "carried to the dryer before the link stopped";
+}
