@@ -86,6 +86,8 @@ void fitAlike(QWidget* dialog)
     QList<QWidget*> groups;
     QList<QWidget*> indicators;
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        // Controls a layout has hidden do not count.
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
         auto* b = qobject_cast<QAbstractButton*>(w);
         if (qobject_cast<QGroupBox*>(w)) groups.append(w);
         else if ((qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) && !b->text().isEmpty()) indicators.append(w);

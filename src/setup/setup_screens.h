@@ -5,19 +5,39 @@
 // create() in its place of the creation order and gives the sequences that
 // are its own (the return to the main screen).
 
+#include "link/command_table.h"
 #include "link/dryer_state.h"
 #include "link/window_ids.h"
+#include "platform/local_time.h"
+#include "platform/system_clock.h"
 #include "setup/logic/setting_limits.h"
 #include "ui/panel_window.h"
 #include "ui/window_registry.h"
 
 #include <functional>
+#include <vector>
 
 namespace pelarin::setup {
 
 class BatchTimersWindow;
 class BurnerDifferentialDialog;
+class BurnerModeDialog;
+class ClockDialog;
 class ContinuousFlowDialog;
+class DiagnosticsDialog;
+class HardwareSetupDialog;
+class LightOutputsDialog;
+class MeterOutputDialog;
+class MoistureCalibrationDialog;
+class PlenumTempManagerDialog;
+class PrinterDialog;
+class ReleaseNotesDialog;
+class SamplerDialog;
+class SavedSettingsDialog;
+class SwitchTestDialog;
+class SystemInformationDialog;
+class UnloadBushelsDialog;
+class UnloadParametersDialog;
 class DryingModeDialog;
 class ExtendedSetupMenu;
 class FiveSpeedDialog;
@@ -50,6 +70,22 @@ public:
     // The MISC button's setpoint entries, over the temperature screen.
     void editMiscSetpoint(Setting setting);
 
+    // The panel's clock: where the screens read it, and how the clock
+    // screen sets it (unset: that screen says the clock cannot be set).
+    void setClock(platform::Clock now);
+    void setClockSetter(platform::ClockSetter* setter);
+    // The hardware setup was accepted: the main screen is redrawn once the dryer has taken it.
+    void setHardwareChanged(std::function<void()> changed);
+
+    // The view selection screen's two information screens.
+    void openSystemInformation(QWidget* owner);
+    void openReleaseNotes(QWidget* owner);
+
+    // The program is ending: outputs the test screens drive go back to
+    // normal. The writes are queued; the commands returned must reach the
+    // dryer before the link stops.
+    std::vector<link::CommandId> endOutputTests();
+
     TimerSelectScreen* timerScreen() const { return timers_; }
     TempSelectScreen* temperatureScreen() const { return temps_; }
     HardwareSetupMenu* hardwareMenu() const { return hardware_; }
@@ -60,6 +96,22 @@ public:
     StagedBatchDialog* stagedBatchDialog() const { return stagedBatch_; }
     FiveSpeedDialog* fiveSpeedDialog() const { return fiveSpeed_; }
     BurnerDifferentialDialog* differentialDialog() const { return differential_; }
+    UnloadParametersDialog* unloadParametersDialog() const { return unloadParameters_; }
+    PlenumTempManagerDialog* plenumTempManagerDialog() const { return plenumTempManager_; }
+    BurnerModeDialog* burnerModeDialog() const { return burnerMode_; }
+    MoistureCalibrationDialog* calibrationDialog() const { return calibration_; }
+    HardwareSetupDialog* hardwareSetupDialog() const { return hardwareSetup_; }
+    DiagnosticsDialog* diagnosticsDialog() const { return diagnostics_; }
+    LightOutputsDialog* lightOutputsDialog() const { return lights_; }
+    SwitchTestDialog* switchTestDialog() const { return switches_; }
+    MeterOutputDialog* meterOutputDialog() const { return meterOutput_; }
+    UnloadBushelsDialog* unloadBushelsDialog() const { return bushels_; }
+    PrinterDialog* printerDialog() const { return printer_; }
+    SamplerDialog* samplerDialog() const { return sampler_; }
+    ClockDialog* clockDialog() const { return clock_; }
+    SavedSettingsDialog* savedSettingsDialog() const { return savedSettings_; }
+    SystemInformationDialog* systemInformationDialog() const { return information_; }
+    ReleaseNotesDialog* releaseNotesDialog() const { return releaseNotes_; }
 
 private:
     void makeDialogs();
@@ -82,6 +134,22 @@ private:
     StagedBatchDialog* stagedBatch_ = nullptr;
     DryingModeDialog* dryingMode_ = nullptr;
     BurnerDifferentialDialog* differential_ = nullptr;
+    UnloadParametersDialog* unloadParameters_ = nullptr;
+    PlenumTempManagerDialog* plenumTempManager_ = nullptr;
+    BurnerModeDialog* burnerMode_ = nullptr;
+    MoistureCalibrationDialog* calibration_ = nullptr;
+    HardwareSetupDialog* hardwareSetup_ = nullptr;
+    DiagnosticsDialog* diagnostics_ = nullptr;
+    LightOutputsDialog* lights_ = nullptr;
+    SwitchTestDialog* switches_ = nullptr;
+    MeterOutputDialog* meterOutput_ = nullptr;
+    UnloadBushelsDialog* bushels_ = nullptr;
+    PrinterDialog* printer_ = nullptr;
+    SamplerDialog* sampler_ = nullptr;
+    ClockDialog* clock_ = nullptr;
+    SavedSettingsDialog* savedSettings_ = nullptr;
+    SystemInformationDialog* information_ = nullptr;
+    ReleaseNotesDialog* releaseNotes_ = nullptr;
 };
 
 }  // namespace pelarin::setup

@@ -1,6 +1,14 @@
 #include "setup/table_dialog.h"
 
+#include "ui/controls.h"
+#include "ui/panel_surface.h"
+#include "ui/post.h"
+
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace pelarin::setup {
@@ -10,20 +18,33 @@ TableDialog::TableDialog(const QString& title, QSize client)
 {
 }
 
-int TableDialog::runOver(QWidget* owner, int raise)
+int TableDialog::runOver(QWidget* owner, int raise, int right)
 {
-    setGeometry(dialogRect(owner, client_, raise));
+    QRect placed = dialogRect(owner, client_, raise).translated(right, 0);
+    placed.moveLeft(std::clamp(placed.left(), 0, std::max(0, ui::PanelSurface::kWidth - placed.width())));
+    setGeometry(placed);
     setOwner(owner);
     return exec();
 }
 
 void TableDialog::addControls(std::initializer_list<ControlSpec> specs)
 {
+    addControls(std::span<const ControlSpec>(specs.begin(), specs.size()));
+}
+
+void TableDialog::addControls(std::span<const ControlSpec> specs)
+{
     for (const ControlSpec& spec : specs) {
         QWidget* w = makeControl(client(), spec);
         if (spec.id > 0) controls_[spec.id] = w;
     }
     fitAlike(client());
+}
+
+void TableDialog::adopt(std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        if (QWidget* w = ui::findControl(client(), id)) controls_[id] = w;
 }
 
 QWidget* TableDialog::control(int id) const
@@ -52,12 +73,43 @@ void TableDialog::enable(std::initializer_list<int> ids, bool on)
 void TableDialog::setText(int id, const QString& text)
 {
     QWidget* w = control(id);
+    // Only what changed: an unchanged control is not repainted.
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (b->text() == text) return;
         b->setText(text);
         b->setAccessibleName(text);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(text);
+        if (e->text() != text) e->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text() != text) l->setText(text);
     }
+}
+
+void TableDialog::paintClient(QPainter& painter, const QRect& dirty)
+{
+    ui::PanelDialog::paintClient(painter, dirty);
+    if (!sync_ || syncPosted_ || !isVisible()) return;
+    syncPosted_ = true;
+    ui::post(this, [this] {
+        syncPosted_ = false;
+        sync_();
+    });
+}
+
+void TableDialog::showEvent(QShowEvent* event)
+{
+    ui::PanelDialog::showEvent(event);
+    // A keyboard's Escape reaches a dialog that has somewhere to go with it.
+    if (escape_) {
+        setFocusPolicy(Qt::StrongFocus);
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TableDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && escape_) escape_();
+    else ui::PanelDialog::keyPressEvent(event);
 }
 
 }  // namespace pelarin::setup

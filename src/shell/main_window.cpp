@@ -95,6 +95,7 @@ MainWindow::MainWindow(MainWindowContext context) : ctx_(std::move(context))
     setup_->setDataLoggerSetup([this](QWidget* owner) { openDayLoggerSetup(owner); });
     setWindowTitle("PelarinDryer");
     createWindows();
+    setup_->setClock(ctx_.clock);
     createMainButtons();
     createDialogs();
     applyView();

@@ -15,6 +15,10 @@
 #include "ui/qt_handover.h"
 #include "warnings/shutdown_recorder.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace pelarin::shell {
 
 void hideTaskbar(platform::RegistryStore& registry)
@@ -22,8 +26,11 @@ void hideTaskbar(platform::RegistryStore& registry)
     registry.writeDword(platform::RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shell\\AutoHide", "Default", 1);
 }
 
-PanelApp::PanelApp(const ProgramOptions& options, platform::Clock clock)
-    : options_(options), clock_(std::move(clock)), paths_(options.disk, options.usb), registry_(options.config)
+PanelApp::PanelApp(const ProgramOptions& options, platform::Clock clock,
+                   std::shared_ptr<platform::ClockSetter> clockSetter)
+    : options_(options), clock_(std::move(clock)),
+      clockSetter_(clockSetter ? std::move(clockSetter) : std::make_shared<platform::SystemClockSetter>()),
+      paths_(options.disk, options.usb), registry_(options.config)
 {
 }
 
@@ -32,6 +39,9 @@ PanelApp::~PanelApp()
     paceTimer_.stop();
     secondTimer_.stop();
     fastTimer_.stop();
+    // A test screen may still drive an output of the dryer: it goes back to
+    // normal, and the link carries that before it stops.
+    if (mainWindow_) carryWrites(mainWindow_->setupScreens().endOutputTests());
     // The link first: nothing records after this, and the recorder writes
     // what is still queued as it goes.
     if (link_) link_->stop();
@@ -65,6 +75,8 @@ bool PanelApp::start(bool openLink, bool startTimers)
     tasks_->setPaceStep([this] { link_->paceStep(); });
     tasks_->setLogHooks({[this](const platform::LocalTime& now) { logStep(now); }, [main] { main->statusChart()->holdStep(); }});
     main->setHistoryClearGesture([this] { return tasks_->takeHistoryClearGesture(); });
+    main->setupScreens().setClockSetter(clockSetter_.get());
+    main->setupScreens().setHardwareChanged([this] { tasks_->requestHardwareRedraw(); });
     main->warningWindow()->setBlinkSources([this] { return (tasks_->warningBlinkOn() & 0x01) != 0; },
                                            [this] { return tasks_->takeAnimationFlag(); });
     main->statusLine()->setBlinkSource([this] { return (tasks_->warningBlinkOn() & 0x01) != 0; });
@@ -85,6 +97,24 @@ bool PanelApp::start(bool openLink, bool startTimers)
     if (options_.fullscreen) main->showFullScreen();
     else main->show();
     return true;
+}
+
+void PanelApp::carryWrites(const std::vector<link::CommandId>& commands)
+{
+    // Each cycle sends the frame and the next one sees the echo; a link that
+    // is lost gets no more than one try.
+    constexpr int kMaxCycles = 8;
+    constexpr auto kCycle = std::chrono::milliseconds(2 * kPacePeriodMs);
+    if (commands.empty() || !link_ || !link_->isRunning()) return;
+    const int cycles = linkState_.isLost() ? 1 : kMaxCycles;
+    for (int i = 0; i < cycles; ++i) {
+        const bool pending = std::any_of(commands.begin(), commands.end(),
+                                         [this](link::CommandId c) { return link::isPending(state_, c); });
+        if (!pending) return;
+        link_->paceStep();
+        link_->paceStep();
+        std::this_thread::sleep_for(kCycle);
+    }
 }
 
 void PanelApp::bringToFront()

@@ -2,18 +2,21 @@
 // PelarinDryer's start-up routine, the three periodic timers and the main
 // loop's check of the link's requests.
 
+#include "link/command_table.h"
 #include "link/display_link.h"
 #include "link/dryer_state.h"
 #include "link/record_builder.h"
 #include "link/status_refresh.h"
 #include "platform/ce_paths.h"
 #include "platform/registry_store.h"
+#include "platform/system_clock.h"
 #include "shell/logic/display_settings.h"
 #include "shell/logic/options.h"
 #include "shell/logic/periodic_tasks.h"
 
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 namespace pelarin::ui {
 class QtHandover;
@@ -41,7 +44,9 @@ inline constexpr int kFastPeriodMs = 100;
 
 class PanelApp {
 public:
-    explicit PanelApp(const ProgramOptions& options, platform::Clock clock = platform::localNow);
+    // `clockSetter` sets the clock from the clock screen (null: the system's and the hardware clock).
+    explicit PanelApp(const ProgramOptions& options, platform::Clock clock = platform::localNow,
+                      std::shared_ptr<platform::ClockSetter> clockSetter = nullptr);
     ~PanelApp();
 
     // The start-up routine; false when the main window could not be made.
@@ -67,9 +72,12 @@ public:
 private:
     void startTimers();
     void logStep(const platform::LocalTime& now);
+    // Lets the link carry these writes (at most a few cycles) before it stops.
+    void carryWrites(const std::vector<link::CommandId>& commands);
 
     ProgramOptions options_;
     platform::Clock clock_;
+    std::shared_ptr<platform::ClockSetter> clockSetter_;
     platform::CePaths paths_;
     platform::RegistryStore registry_;
     DisplaySettings settings_;

@@ -43,10 +43,15 @@ void ViewSelectionWindow::pressed(int id)
     case kViewGraph: main_->chooseView(true); break;
     case kViewManuals: main_->openManuals(); break;
     case kViewHistory: main_->openHistory(); break;
-    default:
-        // Exit, and the information screens, which open here once they are built.
+    case kViewSystemInfo:
         hide();
+        main_->setupScreens().openSystemInformation(main_);
         break;
+    case kViewSoftwareInfo:
+        hide();
+        main_->setupScreens().openReleaseNotes(main_);
+        break;
+    default: hide(); break;
     }
 }
 

@@ -4,7 +4,10 @@
 #include "ui/controls.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
 
 namespace pelarin::test {
 
@@ -41,6 +44,10 @@ void DialogScript::poll()
         return;
     }
     ui::PanelDialog* top = running.back();
+    if (std::find(acting_.begin(), acting_.end(), top) != acting_.end()) {
+        arm();
+        return;
+    }
     if (finished() || top->title() != steps_[next_].title) {
         if (finished() || ++polls_ >= 600) {
             ++unexpected_;
@@ -53,7 +60,9 @@ void DialogScript::poll()
     seen_.push_back(top->title());
     polls_ = 0;
     arm();
+    acting_.push_back(top);
     step.act(*top);
+    acting_.pop_back();
 }
 
 std::function<void(ui::PanelDialog&)> press(std::vector<int> ids)
@@ -65,6 +74,29 @@ std::function<void(ui::PanelDialog&)> press(std::vector<int> ids)
             b->click();
         }
     };
+}
+
+bool checkedIn(const QWidget* window, int id)
+{
+    auto* b = ui::findControlAs<QAbstractButton>(window, id);
+    EXPECT_NE(b, nullptr) << "no control " << id;
+    return b && b->isChecked();
+}
+
+QString textIn(const QWidget* window, int id)
+{
+    QWidget* w = ui::findControl(window, id);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    ADD_FAILURE() << "no text control " << id;
+    return {};
+}
+
+bool shownIn(const QWidget* window, int id)
+{
+    QWidget* w = ui::findControl(window, id);
+    return w && !w->isHidden();
 }
 
 void click(QWidget* window, int id)
@@ -81,7 +113,7 @@ void SetupScreen::SetUp()
     options.disk = dir / "disk";
     options.usb = dir / "usb";
     options.config = dir / "config";
-    app = std::make_unique<shell::PanelApp>(options);
+    app = std::make_unique<shell::PanelApp>(options, platform::localNow, clockSetter);
     app->start(false, false);
     pump(10);
 }

@@ -5,6 +5,7 @@
 
 #include "link/command_table.h"
 #include "link/field_table.h"
+#include "platform/system_clock.h"
 #include "shell/main_window.h"
 #include "shell/panel_app.h"
 #include "temp_dir.h"
@@ -19,6 +20,19 @@
 #include <vector>
 
 namespace pelarin::test {
+
+// The clock screen's way to the clock: records what it was asked and
+// answers as told. Tests never set the clock of the machine they run on.
+class FakeClockSetter : public platform::ClockSetter {
+public:
+    platform::SetClockOutcome set(const platform::LocalTime& local) override
+    {
+        calls.push_back(local);
+        return outcome;
+    }
+    std::vector<platform::LocalTime> calls;
+    platform::SetClockOutcome outcome {platform::ClockStatus::Set, platform::HardwareClockStatus::Set};
+};
 
 struct DialogStep {
     QString title;
@@ -44,9 +58,15 @@ private:
     int polls_ = 0;
     int unexpected_ = 0;
     std::vector<QString> seen_;
+    std::vector<ui::PanelDialog*> acting_;  // the dialogs whose steps run now (a step may pump events)
     bool armed_ = false;
     QObject guard_;  // the polls end with the script
 };
+
+// What a control of a window shows.
+bool checkedIn(const QWidget* window, int id);
+QString textIn(const QWidget* window, int id);
+bool shownIn(const QWidget* window, int id);
 
 // Clicks the controls with these ids, in order.
 std::function<void(ui::PanelDialog&)> press(std::vector<int> ids);
@@ -71,6 +91,7 @@ protected:
 
     TempDir dir;
     shell::ProgramOptions options;
+    std::shared_ptr<FakeClockSetter> clockSetter = std::make_shared<FakeClockSetter>();
     std::unique_ptr<shell::PanelApp> app;
     DialogScript script;
     ui::Answer answer_ = ui::Answer::Ok;
