@@ -52,8 +52,9 @@ void PanelOnSimTest::startPanel(platform::Clock clock, bool waitForFrame)
     setAfterEvent([this] {
         if (app) app->afterEvent();
     });
-    if (waitForFrame)
+    if (waitForFrame) {
         ASSERT_TRUE(runUntil([&] { return shadow(link::FieldId::PlenumSetpoint1) != 0; }, 5s)) << "no frames from the simulator";
+    }
 }
 
 void PanelOnSimTest::send(const std::string& line) { sim->writeStdin(line + "\n"); }
