@@ -116,7 +116,9 @@ TEST(InstallerPowerCut, ACopyCutAtAnyMomentLeavesTheOldSetOrTheNewOne)
                 << "cut " << cut << ": " << rel << " is neither";
         }
         // Put the old set back now and then, so that later cuts meet it again.
-        if (set == newSet && random() % 2 == 0) ASSERT_EQ(copyNow(oldUsb, disk, {}), CopyOutcome::Complete);
+        if (set == newSet && random() % 2 == 0) {
+            ASSERT_EQ(copyNow(oldUsb, disk, {}), CopyOutcome::Complete);
+        }
     }
     EXPECT_GT(sawOld, 0);
     std::cout << "cuts that left the old set: " << sawOld << ", the new one: " << sawNew << "\n";
