@@ -9,12 +9,12 @@
 
 namespace pelarin::screenshots {
 
-void runningDryer(shell::PanelApp& app)
+void setFields(shell::PanelApp& app, const FieldValues& fields)
 {
-    auto& s = app.state().shadow;
-    link::writeField(s, link::FieldId::DryingMode, 0);
-    link::writeField(s, link::FieldId::LoadUnloadFlags2, 0x01);
+    for (const auto& [field, value] : fields) link::writeField(app.state().shadow, field, value);
 }
+
+void runningDryer(shell::PanelApp& app) { setFields(app, {{link::FieldId::DryingMode, 0}, {link::FieldId::LoadUnloadFlags2, 0x01}}); }
 
 void settle(shell::PanelApp& app, int fastTicks)
 {
