@@ -39,14 +39,19 @@ QImage grabWhileModal(QWidget* surface, const std::function<void()>& openModal)
     return image;
 }
 
-QImage panelScene(const std::filesystem::path& data, const PanelStep& prepare, const PanelStep& openModal)
+platform::ProgramOptions foldersIn(const std::filesystem::path& data)
 {
-    shell::ProgramOptions options;
+    platform::ProgramOptions options;
     options.disk = data / "disk";
     options.usb = data / "usb";
     options.config = data / "config";
     std::filesystem::create_directories(options.disk);
-    shell::PanelApp app(options);
+    return options;
+}
+
+QImage panelScene(const std::filesystem::path& data, const PanelStep& prepare, const PanelStep& openModal)
+{
+    shell::PanelApp app(foldersIn(data));
     app.start(false, false);
     if (prepare) prepare(app);
     QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 // file; a scene renders one PNG-sized picture of the panel from canned state.
 
 #include "link/field_table.h"
+#include "platform/options.h"
 
 #include <QImage>
 #include <cstdint>
@@ -23,6 +24,10 @@ namespace pelarin::screenshots {
 // USB drive and settings store.
 using Scene = std::function<QImage(const std::filesystem::path& data)>;
 using SceneTable = std::map<std::string, Scene>;
+
+// A program's disk, USB drive and settings store in folders under `data`
+// (the disk made).
+platform::ProgramOptions foldersIn(const std::filesystem::path& data);
 
 // A PelarinDryer scene: the panel started without link and timers on folders
 // under `data`, `prepare` sets its state; `openModal`, when given, opens a
