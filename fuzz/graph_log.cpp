@@ -13,37 +13,22 @@
 #include "log_folder.h"
 #include "logging/graph_data.h"
 #include "logging/graph_log.h"
-#include "platform/file_times.h"
 
 #include <algorithm>
 #include <array>
 
 using namespace pelarin::logging;
 using pelarin::fuzz::FolderImage;
+using pelarin::fuzz::LogFolder;
 using pelarin::fuzz::Reader;
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::size_t R = TrendRecord::kSize;
 
-// The matching regular files in the order the log takes them.
-std::vector<std::string> listed(const fs::path& dir)
+void checkView(const GraphData& graph, const LogFolder& folder, int scale, bool refreshed, const GraphData& previous)
 {
-    std::vector<std::string> names;
-    for (const auto& f : pelarin::platform::listInCreationOrder(dir, kGraphLogPattern)) names.push_back(f.path.filename().string());
-    return names;
-}
-
-void checkView(const GraphData& graph, const FolderImage& files, const std::vector<std::string>& order, int scale,
-               bool refreshed, const GraphData& previous)
-{
-    const std::size_t used = std::min<std::size_t>(order.size(), 2);
-    std::vector<std::uint8_t> sequence;
-    for (std::size_t i = 0; i < used; ++i) {
-        const auto whole = pelarin::fuzz::wholeRecords(files.at(order[i]), R);
-        sequence.insert(sequence.end(), whole.begin(), whole.end());
-    }
+    const std::vector<std::uint8_t> sequence = pelarin::fuzz::firstTwoFiles(folder, R);
     const std::uint64_t total = sequence.size();
     FUZZ_CHECK(graph.scrollLimit() == graphScrollLimit(total, scale));
     FUZZ_CHECK(graph.hoursAvailable() == graphHoursAvailable(total));
@@ -51,7 +36,7 @@ void checkView(const GraphData& graph, const FolderImage& files, const std::vect
 
     const std::uint64_t window = graphWindowBytes(scale);
     const auto span = graphWindowSpan(total, scale, graph.scrollHours());
-    if (span.length > 0 && order.size() > 2) {
+    if (span.length > 0 && folder.order.size() > 2) {
         // Three files or more: nothing is read, the last picture stays.
         FUZZ_CHECK(!refreshed);
         for (std::size_t t = 0; t < kGraphTraces.size(); ++t) FUZZ_CHECK(graph.trace(t).values == previous.trace(t).values);
@@ -82,10 +67,11 @@ void checkView(const GraphData& graph, const FolderImage& files, const std::vect
 
 bool full(const std::vector<std::uint8_t>& bytes) { return bytes.size() >= kGraphFileFull; }
 
-void checkAppend(const fs::path& dir, const FolderImage& before, const std::vector<std::string>& order, bool appended,
-                 const std::string& newName, const TrendRecord& record)
+void checkAppend(const LogFolder& folder, bool appended, const std::string& newName, const TrendRecord& record)
 {
-    const FolderImage after = pelarin::fuzz::folderImage(dir);
+    const FolderImage& before = folder.before;
+    const std::vector<std::string>& order = folder.order;
+    const FolderImage after = pelarin::fuzz::folderImage(folder.dir);
     // The rotation rules: more than two files lose their oldest; of two full
     // files the older goes and a new one starts; the newer file of two, or a
     // single file that is not full, takes the record.
@@ -97,23 +83,10 @@ void checkAppend(const fs::path& dir, const FolderImage& before, const std::vect
         if (!full(before.at(kept[0])) || !full(before.at(kept[1]))) target = kept[1];
         else removed.push_back(kept[0]);
     }
-    for (const auto& [name, bytes] : before) {
-        if (name == target) continue;
-        const bool gone = std::find(removed.begin(), removed.end(), name) != removed.end();
-        FUZZ_CHECK(gone ? after.count(name) == 0 : after.count(name) == 1 && after.at(name) == bytes);
+    pelarin::fuzz::checkAppended(folder, after, target, removed, appended, newName, record.bytes, R);
+    if (appended) {
+        for (const auto& [name, bytes] : after) FUZZ_CHECK(name == target || before.count(name) == 1);
     }
-    if (!appended) {
-        // Only a directory in the way of the new file stops the record.
-        FUZZ_CHECK(target == newName && before.count(newName) == 0 && fs::is_directory(dir / newName));
-        return;
-    }
-    FUZZ_CHECK(after.count(target) == 1);
-    // A file removed by the rotation and made again under the same name starts empty.
-    const bool survives = before.count(target) && std::find(removed.begin(), removed.end(), target) == removed.end();
-    auto expected = survives ? pelarin::fuzz::wholeRecords(before.at(target), R) : std::vector<std::uint8_t> {};
-    expected.insert(expected.end(), record.bytes.begin(), record.bytes.end());
-    FUZZ_CHECK(after.at(target) == expected);
-    for (const auto& [name, bytes] : after) FUZZ_CHECK(name == target || before.count(name) == 1);
 }
 
 }  // namespace
@@ -125,19 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int scrolls = in.u8() % 32;
     TrendRecord record;
     in.fill(record.bytes.data(), R);
-    const pelarin::platform::LocalTime now {2025, 1 + in.u8() % 12, 1 + in.u8() % 28, 0, in.u8() % 24, in.u8() % 60, in.u8() % 60};
+    const pelarin::platform::LocalTime now = pelarin::fuzz::readClock(in);
     static constexpr std::array<std::size_t, 5> kSizes {kGraphHourBytes, 2 * kGraphHourBytes, 8 * kGraphHourBytes,
                                                         kGraphFileFull, kGraphFileFull + kGraphHourBytes};
     const auto plan = pelarin::fuzz::readPlan(in, kGraphLogPrefix, kSizes, R);
 
-    static const fs::path disk = pelarin::fuzz::scratchDir() / "disk";
-    const fs::path dir = disk / "GraphDataLog";
-    pelarin::fuzz::resetDir(dir);
-    pelarin::fuzz::makeFiles(dir, plan);
-    const pelarin::platform::CePaths paths(disk, pelarin::fuzz::scratchDir() / "usb");
-
-    const FolderImage before = pelarin::fuzz::folderImage(dir);
-    const auto order = listed(dir);
+    const LogFolder folder = pelarin::fuzz::makeLogFolder("GraphDataLog", plan, kGraphLogPattern);
+    const pelarin::platform::CePaths& paths = folder.paths;
 
     static GraphData graph;
     static GraphData previous;
@@ -145,15 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A first read as the screen opens, then one after scrolling back.
     previous = graph;
     bool refreshed = graph.refresh(paths, scale);
-    checkView(graph, before, order, scale, refreshed, previous);
+    checkView(graph, folder, scale, refreshed, previous);
     for (int i = 0; i < scrolls; ++i) graph.scrollBack();
     FUZZ_CHECK(graph.scrollHours() <= std::max(graph.scrollLimit(), 0));
     previous = graph;
     refreshed = graph.refresh(paths, scale);
-    checkView(graph, before, order, scale, refreshed, previous);
-    FUZZ_CHECK(pelarin::fuzz::folderImage(dir) == before);  // reading writes nothing
+    checkView(graph, folder, scale, refreshed, previous);
+    FUZZ_CHECK(pelarin::fuzz::folderImage(folder.dir) == folder.before);  // reading writes nothing
 
     const bool appended = GraphLogAppend(paths, now, record);
-    checkAppend(dir, before, order, appended, timestampedName(kGraphLogPrefix, now), record);
+    checkAppend(folder, appended, timestampedName(kGraphLogPrefix, now), record);
     return 0;
 }

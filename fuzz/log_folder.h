@@ -2,10 +2,15 @@
 // A log folder made from a fuzz input: a few entries whose names match the
 // log's pattern or nearly do, directories among them, of any size (short
 // ones, around the sizes that matter, with torn tails), filled with the
-// input's bytes over and over.
+// input's bytes over and over. With what the log targets share: the clock
+// of an append, the log's order of the files, and the check of an append.
 
 #include "fuzz_support.h"
+#include "platform/ce_paths.h"
+#include "platform/file_times.h"
+#include "platform/local_time.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -97,6 +102,69 @@ inline FolderImage folderImage(const std::filesystem::path& dir)
 inline std::vector<std::uint8_t> wholeRecords(const std::vector<std::uint8_t>& bytes, std::size_t recordSize)
 {
     return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() - bytes.size() % recordSize)};
+}
+
+// The clock of an append: 2025, any month, day 1 to 28, any time of day.
+inline platform::LocalTime readClock(Reader& in)
+{
+    return {2025, 1 + in.u8() % 12, 1 + in.u8() % 28, 0, in.u8() % 24, in.u8() % 60, in.u8() % 60};
+}
+
+// A log's folder made from a plan on the scratch disk: what it holds before
+// the log touches it, and the names of the files the log takes, in its order.
+struct LogFolder {
+    std::filesystem::path dir;
+    platform::CePaths paths;
+    FolderImage before;
+    std::vector<std::string> order;
+};
+
+inline LogFolder makeLogFolder(const std::string& name, const std::vector<PlannedFile>& plan, std::string_view pattern)
+{
+    static const std::filesystem::path disk = scratchDir() / "disk";
+    LogFolder folder {disk / name, platform::CePaths(disk, scratchDir() / "usb"), {}, {}};
+    resetDir(folder.dir);
+    makeFiles(folder.dir, plan);
+    folder.before = folderImage(folder.dir);
+    for (const auto& f : platform::listInCreationOrder(folder.dir, pattern)) folder.order.push_back(f.path.filename().string());
+    return folder;
+}
+
+// The whole records of the first two files in the log's order, as one sequence.
+inline std::vector<std::uint8_t> firstTwoFiles(const LogFolder& folder, std::size_t recordSize)
+{
+    std::vector<std::uint8_t> sequence;
+    for (std::size_t i = 0; i < std::min<std::size_t>(folder.order.size(), 2); ++i) {
+        const auto whole = wholeRecords(folder.before.at(folder.order[i]), recordSize);
+        sequence.insert(sequence.end(), whole.begin(), whole.end());
+    }
+    return sequence;
+}
+
+// After an append of `record`: every file but `target` as it was, or gone
+// when the rotation `removed` it; no record only where a directory stands
+// in the way of the new file; else the target holds its whole records (none
+// when new or removed first) and then the record.
+inline void checkAppended(const LogFolder& folder, const FolderImage& after, const std::string& target,
+                          const std::vector<std::string>& removed, bool appended, const std::string& newName,
+                          std::span<const std::uint8_t> record, std::size_t recordSize)
+{
+    const FolderImage& before = folder.before;
+    const auto isRemoved = [&](const std::string& name) { return std::find(removed.begin(), removed.end(), name) != removed.end(); };
+    for (const auto& [name, bytes] : before) {
+        if (name == target) continue;
+        FUZZ_CHECK(isRemoved(name) ? after.count(name) == 0 : after.count(name) == 1 && after.at(name) == bytes);
+    }
+    if (!appended) {
+        FUZZ_CHECK(target == newName && before.count(newName) == 0 && std::filesystem::is_directory(folder.dir / newName));
+        return;
+    }
+    FUZZ_CHECK(after.count(target) == 1);
+    // A file removed by the rotation and made again under the same name starts empty.
+    const bool survives = before.count(target) && !isRemoved(target);
+    auto expected = survives ? wholeRecords(before.at(target), recordSize) : std::vector<std::uint8_t> {};
+    expected.insert(expected.end(), record.begin(), record.end());
+    FUZZ_CHECK(after.at(target) == expected);
 }
 
 }  // namespace pelarin::fuzz

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool noFile = (flags & 0x0C) == 0x08;
     DayLogRecord record;
     in.fill(record.bytes.data(), R);
-    const pelarin::platform::LocalTime now {2025, 1 + in.u8() % 12, 1 + in.u8() % 28, 0, in.u8() % 24, in.u8() % 60, in.u8() % 60};
+    const pelarin::platform::LocalTime now = pelarin::fuzz::readClock(in);
     // Sizes that matter: around 70 % (the warning) and 100 % (full).
     const std::uint8_t sizing = in.u8();
     const std::int64_t delta = static_cast<std::int64_t>(in.u16()) - 32768;

@@ -7,6 +7,7 @@
 // only when an input layout changes.
 
 #include "dryer_model.h"
+#include "hex_text.h"
 #include "link/command_table.h"
 #include "link/crc16.h"
 #include "link/dryer_state.h"
@@ -37,6 +38,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using namespace pelarin;
 using link::FieldId;
+using hextext::hexRecord;
+using hextext::hexText;
+using hextext::patternBytes;
 
 namespace {
 
@@ -316,40 +320,6 @@ void frameSplitter()
 
 // --- hex_file: a flags byte, then the text.
 
-std::string hexRecord(std::uint8_t type, std::uint16_t address, const Bytes& data)
-{
-    Bytes fields {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
-                  static_cast<std::uint8_t>(address & 0xFF), type};
-    fields.insert(fields.end(), data.begin(), data.end());
-    std::uint8_t sum = 0;
-    for (const auto b : fields) sum = static_cast<std::uint8_t>(sum + b);
-    fields.push_back(static_cast<std::uint8_t>(0x100 - sum));
-    std::string line = ":";
-    for (const auto b : fields) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02X", b);
-        line += two;
-    }
-    return line + "\r\n";
-}
-
-Bytes pattern(std::size_t count, std::uint8_t seed = 0)
-{
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 256 * 13 + seed) & 0xFF);
-    return bytes;
-}
-
-std::string hexText(const Bytes& data, std::uint16_t base, std::size_t perRecord)
-{
-    std::string t;
-    for (std::size_t at = 0; at < data.size(); at += perRecord) {
-        const auto end = data.begin() + static_cast<std::ptrdiff_t>(std::min(data.size(), at + perRecord));
-        t += hexRecord(0x00, static_cast<std::uint16_t>(base + at), Bytes(data.begin() + static_cast<std::ptrdiff_t>(at), end));
-    }
-    return t + hexRecord(0x01, 0, {});
-}
-
 void hexFile()
 {
     const std::string t = "hex_file";
@@ -358,16 +328,16 @@ void hexFile()
         append(b, text(body));
         put(t, name, b);
     };
-    seed("firmware_256_bytes", 0, hexText(pattern(256), 0x0000, 16));
-    seed("firmware_through_file", 1, hexText(pattern(96, 5), 0x0100, 32));
+    seed("firmware_256_bytes", 0, hexText(patternBytes(256, 0), 0x0000, 16));
+    seed("firmware_through_file", 1, hexText(patternBytes(96, 5), 0x0100, 32));
     seed("extended_address_and_junk", 0,
          "junk\n" + hexRecord(0x04, 0x0000, {0x12, 0x34}) + hexRecord(0x00, 0x0010, {0xAA}) + "  \r\n" + hexRecord(0x01, 0, {}));
-    seed("data_beyond_the_image", 0, hexRecord(0x00, 0xFFF8, pattern(16)) + hexRecord(0x01, 0, {}));
-    std::string lower = hexText(pattern(16), 0, 16);
+    seed("data_beyond_the_image", 0, hexRecord(0x00, 0xFFF8, patternBytes(16, 0)) + hexRecord(0x01, 0, {}));
+    std::string lower = hexText(patternBytes(16, 0), 0, 16);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     seed("lower_case_digits", 0, lower);
-    seed("no_end_record", 0, hexRecord(0x00, 0x0000, pattern(16)));
-    std::string badSum = hexText(pattern(8), 0, 8);
+    seed("no_end_record", 0, hexRecord(0x00, 0x0000, patternBytes(16, 0)));
+    std::string badSum = hexText(patternBytes(8, 0), 0, 8);
     badSum[10] = badSum[10] == '0' ? '1' : '0';
     seed("bad_checksum", 0, badSum);
 }

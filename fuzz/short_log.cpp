@@ -11,7 +11,6 @@
 #include "log_folder.h"
 #include "logging/log_file.h"
 #include "logging/short_log.h"
-#include "platform/file_times.h"
 
 #include <algorithm>
 #include <array>
@@ -19,19 +18,13 @@
 
 using namespace pelarin::logging;
 using pelarin::fuzz::FolderImage;
+using pelarin::fuzz::LogFolder;
 using pelarin::fuzz::Reader;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::size_t R = TrendRecord::kSize;
-
-std::vector<std::string> listed(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& f : pelarin::platform::listInCreationOrder(dir, kShortLogPattern)) names.push_back(f.path.filename().string());
-    return names;
-}
 
 bool hasRoom(const std::vector<std::uint8_t>& bytes) { return bytes.size() < kShortLogFileFull; }
 
@@ -44,24 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t skip = in.u8() % 160;
     TrendRecord record;
     in.fill(record.bytes.data(), R);
-    const pelarin::platform::LocalTime now {2025, 1 + in.u8() % 12, 1 + in.u8() % 28, 0, in.u8() % 24, in.u8() % 60, in.u8() % 60};
+    const pelarin::platform::LocalTime now = pelarin::fuzz::readClock(in);
     static constexpr std::array<std::size_t, 3> kSizes {kShortLogFileFull, kShortLogFileFull / 2, 8 * R};
     const auto plan = pelarin::fuzz::readPlan(in, kShortLogPrefix, kSizes, R);
 
-    static const fs::path disk = pelarin::fuzz::scratchDir() / "disk";
-    const fs::path dir = disk / "ShortTermDataLog";
-    pelarin::fuzz::resetDir(dir);
-    pelarin::fuzz::makeFiles(dir, plan);
-    const pelarin::platform::CePaths paths(disk, pelarin::fuzz::scratchDir() / "usb");
-    const FolderImage before = pelarin::fuzz::folderImage(dir);
-    const auto order = listed(dir);
+    const LogFolder folder = pelarin::fuzz::makeLogFolder("ShortTermDataLog", plan, kShortLogPattern);
+    const pelarin::platform::CePaths& paths = folder.paths;
+    const fs::path& dir = folder.dir;
+    const FolderImage& before = folder.before;
+    const std::vector<std::string>& order = folder.order;
 
     // The records the chart may take: the first two files as one sequence.
-    std::vector<std::uint8_t> sequence;
-    for (std::size_t i = 0; i < std::min<std::size_t>(order.size(), 2); ++i) {
-        const auto whole = pelarin::fuzz::wholeRecords(before.at(order[i]), R);
-        sequence.insert(sequence.end(), whole.begin(), whole.end());
-    }
+    const std::vector<std::uint8_t> sequence = pelarin::fuzz::firstTwoFiles(folder, R);
     const std::size_t total = sequence.size() / R;
     FUZZ_CHECK(ShortLogRecordCount(paths) == std::min<std::size_t>(total, kShortLogMaxRecords));
 
@@ -92,26 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a new file, the older full one of two deleted first.
     const std::string newName = timestampedName(kShortLogPrefix, now);
     std::string target = newName;
-    std::string removed;
+    std::vector<std::string> removed;
     if (order.size() == 1 && hasRoom(before.at(order[0]))) target = order[0];
     if (order.size() == 2) {
         if (hasRoom(before.at(order[0]))) target = order[0];
         else if (hasRoom(before.at(order[1]))) target = order[1];
-        else removed = order[0];
+        else removed.push_back(order[0]);
     }
     const bool appended = ShortLogAppend(paths, now, record);
-    const FolderImage after = pelarin::fuzz::folderImage(dir);
-    for (const auto& [name, bytes] : before) {
-        if (name == target) continue;
-        FUZZ_CHECK(name == removed ? after.count(name) == 0 : after.count(name) == 1 && after.at(name) == bytes);
-    }
-    if (!appended) {
-        FUZZ_CHECK(target == newName && before.count(newName) == 0 && fs::is_directory(dir / newName));
-        return 0;
-    }
-    const bool survives = before.count(target) && target != removed;
-    auto expected = survives ? pelarin::fuzz::wholeRecords(before.at(target), R) : std::vector<std::uint8_t> {};
-    expected.insert(expected.end(), record.bytes.begin(), record.bytes.end());
-    FUZZ_CHECK(after.count(target) == 1 && after.at(target) == expected);
+    pelarin::fuzz::checkAppended(folder, pelarin::fuzz::folderImage(dir), target, removed, appended, newName, record.bytes, R);
     return 0;
 }

@@ -4,10 +4,10 @@
 #include "bootloader/loader_texts.h"
 #include "bootloader/ui/bootloader_app.h"
 #include "platform/options.h"
+#include "ui/fonts.h"
 #include "ui/termination.h"
 
 #include <QApplication>
-#include <QFont>
 #include <cstdlib>
 #include <iostream>
 
@@ -51,10 +51,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     app.setApplicationName("BootLoader");
-    // The same face everywhere, so the loader looks alike on every platform.
-    QFont font("DejaVu Sans");
-    font.setStyleHint(QFont::SansSerif);
-    app.setFont(font);
+    ui::usePanelFace();
     ui::quitOnTerminationSignals(app);
 
     bootloader::ui::BootLoaderApp loader(options);

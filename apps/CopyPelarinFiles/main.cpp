@@ -3,10 +3,10 @@
 #include "installer/options.h"
 #include "installer/ui/installer_app.h"
 #include "platform/instance_lock.h"
+#include "ui/fonts.h"
 #include "ui/termination.h"
 
 #include <QApplication>
-#include <QFont>
 #include <cstdlib>
 #include <iostream>
 
@@ -41,9 +41,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     app.setApplicationName("CopyPelarinFiles");
-    QFont font("DejaVu Sans");
-    font.setStyleHint(QFont::SansSerif);
-    app.setFont(font);
+    ui::usePanelFace();
     ui::quitOnTerminationSignals(app);
 
     installer::InstallerApp installer(options);

@@ -1,13 +1,32 @@
 #include "installer/installer_texts.h"
 
+#include <initializer_list>
+
 namespace pelarin::installer {
 
 namespace {
 
-std::string replaced(std::string_view text, std::string_view marker, std::string_view value)
+// `text` with its markers ("%s", "%d") filled in order by `values`; what a
+// value brings in is not searched for markers.
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values)
 {
-    std::string s(text);
-    if (const auto at = s.find(marker); at != std::string::npos) s.replace(at, marker.size(), value);
+    std::string s;
+    std::size_t from = 0;
+    for (const std::string_view value : values) {
+        std::size_t at = from;
+        while (at + 1 < text.size() && !(text[at] == '%' && (text[at + 1] == 's' || text[at + 1] == 'd'))) ++at;
+        if (at + 1 >= text.size()) break;
+        s.append(text.substr(from, at - from)).append(value);
+        from = at + 2;
+    }
+    return s.append(text.substr(from));
+}
+
+// The parts one after the other.
+std::string cat(std::initializer_list<std::string_view> parts)
+{
+    std::string s;
+    for (const std::string_view part : parts) s.append(part);
     return s;
 }
 
@@ -15,8 +34,8 @@ std::string replaced(std::string_view text, std::string_view marker, std::string
 
 Question startFailedQuestion(std::string_view program)
 {
-    return {replaced("Make sure %s.exe file is properly installed in directory \"Hard Disk\".", "%s", program),
-            replaced(" Could not execute %s Program!       ", "%s", program), Buttons::Ok, Icon::None};
+    return {filled("Make sure %s.exe file is properly installed in directory \"Hard Disk\".", {program}),
+            filled(" Could not execute %s Program!       ", {program}), Buttons::Ok, Icon::None};
 }
 
 Question fileManagerFailedQuestion()
@@ -48,21 +67,20 @@ Question noSetsQuestion()
 
 Question oneSetQuestion(std::string_view set)
 {
-    return {replaced("One program file was found on USB flash drive.\n \t\t\t\t\t\t\t\t\t\tDo you wish to copy this dryer "
-                     "program to the dryer hard drive?\n \t\t\t\t\t\t\t\t\t\tONLY PROGRAM FOUND: %s \n\n ",
-                     "%s", set),
+    return {filled("One program file was found on USB flash drive.\n \t\t\t\t\t\t\t\t\t\tDo you wish to copy this dryer "
+                   "program to the dryer hard drive?\n \t\t\t\t\t\t\t\t\t\tONLY PROGRAM FOUND: %s \n\n ",
+                   {set}),
             " COPY PROGRAM FILE FROM USB FLASH DRIVE?", Buttons::YesNoCancel, Icon::Question};
 }
 
 Question severalSetsQuestion(std::size_t count, std::string_view mostRecent)
 {
-    const std::string text = replaced(
-        "Multiple (%d) program files were found on USB flash drive.\n \t\t\t\t\t\t\t\t\t\tDo you wish to copy the most "
-        "recent dryer program found to the dryer hard drive?\n \t\t\t\t\t\t\t\t\t\tMOST RECENT PROGRAM FOUND: %s \n\n "
-        "\t\t\t\t\t\t\t\t\t\t(Pressing YES is recommended.)\n \t\t\t\t\t\t\t\t\t\t(Press NO to choose from a list.)",
-        "%d", std::to_string(count));
-    return {replaced(text, "%s", mostRecent), " COPY PROGRAM FILE FROM USB FLASH DRIVE?", Buttons::YesNoCancel,
-            Icon::Question};
+    return {filled("Multiple (%d) program files were found on USB flash drive.\n \t\t\t\t\t\t\t\t\t\tDo you wish to copy the "
+                   "most recent dryer program found to the dryer hard drive?\n \t\t\t\t\t\t\t\t\t\tMOST RECENT PROGRAM FOUND: "
+                   "%s \n\n \t\t\t\t\t\t\t\t\t\t(Pressing YES is recommended.)\n \t\t\t\t\t\t\t\t\t\t(Press NO to choose from a "
+                   "list.)",
+                   {std::to_string(count), mostRecent}),
+            " COPY PROGRAM FILE FROM USB FLASH DRIVE?", Buttons::YesNoCancel, Icon::Question};
 }
 
 Question driveFoundQuestion()
@@ -92,15 +110,15 @@ Question deleteSetQuestion(std::string_view set)
 
 Question lowMemoryQuestion(std::uint64_t freeKb)
 {
-    return {replaced("Memory is low (%d kB) due to old dryer program files. \n It is recommended that all but one of "
-                     "the old files \n be deleted.  Delete the old files?",
-                     "%d", std::to_string(freeKb)),
+    return {filled("Memory is low (%d kB) due to old dryer program files. \n It is recommended that all but one of "
+                   "the old files \n be deleted.  Delete the old files?",
+                   {std::to_string(freeKb)}),
             " REMOVE OLD DRYER FILES?", Buttons::YesNo, Icon::Exclamation};
 }
 
 Question deleteFailedQuestion(std::string_view set, std::string_view reason)
 {
-    return {"Could not delete all of " + std::string(set) + " from the Hard Disk:\n" + std::string(reason),
+    return {cat({"Could not delete all of ", set, " from the Hard Disk:\n", reason}),
             " COULD NOT DELETE OLD DRYER FILES", Buttons::Ok, Icon::Exclamation};
 }
 
@@ -108,34 +126,34 @@ namespace log {
 
 std::string copying(std::string_view set, std::string_view file)
 {
-    return "Copying " + std::string(set) + "\\" + std::string(file) + " to Hard Disk of Dryer.  Please wait.";
+    return cat({"Copying ", set, "\\", file, " to Hard Disk of Dryer.  Please wait."});
 }
 
 std::string skipped(std::string_view set, std::string_view file, std::string_view why)
 {
-    return "   Skipped " + std::string(set) + "\\" + std::string(file) + ": " + std::string(why) + ".";
+    return cat({"   Skipped ", set, "\\", file, ": ", why, "."});
 }
 
 std::string failed(std::string_view what, std::string_view file, std::string_view reason)
 {
-    return "   FAILED: could not " + std::string(what) + " " + std::string(file) + " (" + std::string(reason) + ").";
+    return cat({"   FAILED: could not ", what, " ", file, " (", reason, ")."});
 }
 
 std::string missing(std::string_view file)
 {
-    return "   FAILED: " + std::string(file) + " is not in the program set.";
+    return cat({"   FAILED: ", file, " is not in the program set."});
 }
 
 std::string notEnoughSpace(std::uint64_t neededKb, std::uint64_t freeKb)
 {
-    return "   FAILED: not enough space on the Hard Disk (" + std::to_string(neededKb) + " kB needed, " +
-           std::to_string(freeKb) + " kB free).";
+    return cat({"   FAILED: not enough space on the Hard Disk (", std::to_string(neededKb), " kB needed, ",
+                std::to_string(freeKb), " kB free)."});
 }
 
 std::string incomplete(int problems)
 {
-    return "       TRANSFER INCOMPLETE: " + std::to_string(problems) + (problems == 1 ? " file" : " files") +
-           " could not be installed (see above).  PRESS OK.";
+    return cat({"       TRANSFER INCOMPLETE: ", std::to_string(problems), problems == 1 ? " file" : " files",
+                " could not be installed (see above).  PRESS OK."});
 }
 
 }  // namespace log

@@ -1,8 +1,6 @@
 #include "setup/temperature_entry_dialog.h"
 
 #include "setup/setup_dialog.h"
-#include "ui/fonts.h"
-#include "ui/message_box.h"
 
 #include <QPainter>
 
@@ -23,62 +21,34 @@ constexpr int kDefaultRow = 1;
 constexpr int kAcceptRow = 2;
 constexpr int kCancelRow = 3;
 
-const QRect kValueBox(QPoint(150, 40), QPoint(397, 109));
-constexpr QColor kValueColour(50, 0, 250);
-
 }  // namespace
 
 TemperatureEntryDialog::TemperatureEntryDialog(QWidget* owner, const TemperatureKeypad& keypad)
-    : ui::PanelDialog(kTitle, dialogRect(owner, dluSize(kTemplateWidth, kTemplateHeight, ui::DialogFont::System10))),
-      keypad_(keypad)
+    : EntryDialog(kTitle, owner, kTemplateWidth, kTemplateHeight), keypad_(keypad)
 {
-    setOwner(owner);
     QWidget* c = client();
-    addDigitKeys(c, kGrid, kDigitKeys, [this](int d) {
-        keypad_.digit(d);
-        changed();
-    });
-    auto key = [&](int id, const char* text, QRect r, void (TemperatureKeypad::*act)()) {
-        addButton(c, id, text, r, [this, act] {
-            (keypad_.*act)();
-            changed();
-        });
-    };
-    key(kDeleteKey, "DELETE", rightOfZero(kGrid), &TemperatureKeypad::deleteDigit);
-    key(kClearKey, "CLEAR", functionKey(kGrid, kClearRow), &TemperatureKeypad::clear);
-    key(kDefaultKey, "DEFAULT", functionKey(kGrid, kDefaultRow), &TemperatureKeypad::loadDefault);
+    addDigits(kGrid, kDigitKeys, [this](int d) { keypad_.digit(d); });
+    addKey(kDeleteKey, "DELETE", rightOfZero(kGrid), [this] { keypad_.deleteDigit(); });
+    addKey(kClearKey, "CLEAR", functionKey(kGrid, kClearRow), [this] { keypad_.clear(); });
+    addKey(kDefaultKey, "DEFAULT", functionKey(kGrid, kDefaultRow), [this] { keypad_.loadDefault(); });
     addButton(c, kAcceptKey, "ACCEPT", functionKey(kGrid, kAcceptRow), [this] { accept(); });
     addButton(c, kCancelKey, "CANCEL", functionKey(kGrid, kCancelRow), [this] { done(0); });
     changed();
 }
 
-void TemperatureEntryDialog::changed()
-{
-    client()->setAccessibleDescription(qs(temperatureValueText(keypad_.shown(), keypad_.metric())).trimmed());
-    invalidate(kValueBox);
-}
+std::string TemperatureEntryDialog::valueText() const { return temperatureValueText(keypad_.shown(), keypad_.metric()); }
 
 void TemperatureEntryDialog::accept()
 {
     const TemperatureResult r = keypad_.accept();
-    if (!r.inRange) {
-        ui::messageBox(this, "The value entered is out of range.", "WARNING!", ui::MbButtons::Ok);
-        done(0);
-        return;
-    }
-    accepted_ = r.fahrenheit;
-    done(1);
+    if (r.inRange) accepted_ = r.fahrenheit;
+    finishAccept(r.inRange);
 }
 
 void TemperatureEntryDialog::paintClient(QPainter& p, const QRect& dirty)
 {
     ui::PanelDialog::paintClient(p, dirty);
-    p.fillRect(kValueBox, Qt::black);
-    p.setPen(kValueColour);
-    // Height 60 where it fits; the panel's face is wider than the original's.
-    const QString value = qs(temperatureValueText(keypad_.shown(), keypad_.metric()));
-    p.setFont(ui::fitToWidth(ui::fontByHeight(60, 900), value, kValueBox.width()));
-    p.drawText(kValueBox, Qt::AlignRight | Qt::AlignVCenter, value);
+    paintValue(p);
 }
 
 bool editTemperature(QWidget* owner, WorkingCopy& copy, const SettingLimits& limits)
@@ -94,10 +64,7 @@ bool editTemperature(QWidget* owner, WorkingCopy& copy, const SettingLimits& lim
 
 bool editTemperature(QWidget* owner, link::DryerState& state, Setting setting)
 {
-    const SettingLimits& limits = limitsOf(setting);
-    WorkingCopy copy(state);
-    copy.take(limits.command);
-    return editTemperature(owner, copy, limits);
+    return editOnOwnCopy(owner, state, setting, editTemperature);
 }
 
 }  // namespace pelarin::setup

@@ -2,15 +2,14 @@
 // "Modifying Temperature Setpoint - 22": one keypad with DELETE, CLEAR,
 // DEFAULT, ACCEPT and CANCEL, in degrees F or, with metric units, degrees C.
 
+#include "setup/entry_dialog.h"
 #include "setup/logic/temperature_keypad.h"
-#include "setup/logic/working_copy.h"
-#include "ui/modal.h"
 
 #include <optional>
 
 namespace pelarin::setup {
 
-class TemperatureEntryDialog : public ui::PanelDialog {
+class TemperatureEntryDialog : public EntryDialog {
 public:
     static constexpr const char* kTitle = "Modifying Temperature Setpoint - 22";
     static constexpr std::array<int, 10> kDigitKeys {1002, 1003, 1007, 1008, 1004, 1009, 1011, 1005, 1010, 1012};
@@ -29,7 +28,7 @@ public:
     void paintClient(QPainter& painter, const QRect& dirty) override;
 
 private:
-    void changed();
+    std::string valueText() const override;
     void accept();
 
     TemperatureKeypad keypad_;

@@ -3,7 +3,6 @@
 #include "setup/setup_dialog.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
-#include "ui/message_box.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -29,8 +28,6 @@ constexpr int kAcceptRow = 2;
 constexpr int kCancelRow = 3;
 
 // Painted at the panel's pixel positions.
-const QRect kValueBox(QPoint(150, 40), QPoint(397, 109));
-constexpr QColor kValueColour(50, 0, 250);
 struct LimitLine {
     const char* name;
     QPoint at;
@@ -48,59 +45,34 @@ QLabel* heading(QWidget* parent, const char* text, QPoint grid)
 }  // namespace
 
 TimerEntryDialog::TimerEntryDialog(QWidget* owner, const TimerEntryBlock& block)
-    : ui::PanelDialog(kTitle, dialogRect(owner, dluSize(kTemplateWidth, kTemplateHeight, ui::DialogFont::System10))),
-      keypad_(block)
+    : EntryDialog(kTitle, owner, kTemplateWidth, kTemplateHeight), keypad_(block)
 {
-    setOwner(owner);
     QWidget* c = client();
     heading(c, "MINUTES", kMinutesGrid);
     heading(c, "SECONDS", kSecondsGrid);
-    addDigitKeys(c, kMinutesGrid, kMinutesKeys, [this](int d) {
-        keypad_.minutesDigit(d);
-        changed();
-    });
-    addButton(c, kMinutesDelete, "DELETE", rightOfZero(kMinutesGrid), [this] {
-        keypad_.minutesDelete();
-        changed();
-    });
-    addDigitKeys(c, kSecondsGrid, kSecondsKeys, [this](int d) {
-        keypad_.secondsDigit(d);
-        changed();
-    });
-    addButton(c, kSecondsDelete, "DELETE", rightOfZero(kSecondsGrid), [this] {
-        keypad_.secondsDelete();
-        changed();
-    });
+    addDigits(kMinutesGrid, kMinutesKeys, [this](int d) { keypad_.minutesDigit(d); });
+    addKey(kMinutesDelete, "DELETE", rightOfZero(kMinutesGrid), [this] { keypad_.minutesDelete(); });
+    addDigits(kSecondsGrid, kSecondsKeys, [this](int d) { keypad_.secondsDigit(d); });
+    addKey(kSecondsDelete, "DELETE", rightOfZero(kSecondsGrid), [this] { keypad_.secondsDelete(); });
     // Both keypads have the same captions: their descriptions tell them apart.
     for (const auto& [keys, erase, pad] : {std::tuple {kMinutesKeys, kMinutesDelete, "minutes"},
                                            std::tuple {kSecondsKeys, kSecondsDelete, "seconds"}}) {
         for (int id : keys) ui::findControl(c, id)->setAccessibleDescription(pad);
         ui::findControl(c, erase)->setAccessibleDescription(pad);
     }
-    addButton(c, kDefaultKey, "DEFAULT", functionKey(kSecondsGrid, kDefaultRow), [this] {
-        keypad_.loadDefault();
-        changed();
-    });
+    addKey(kDefaultKey, "DEFAULT", functionKey(kSecondsGrid, kDefaultRow), [this] { keypad_.loadDefault(); });
     addButton(c, kAcceptKey, "ACCEPT", functionKey(kSecondsGrid, kAcceptRow), [this] { accept(); });
     addButton(c, kCancelKey, "CANCEL", functionKey(kSecondsGrid, kCancelRow), [this] { done(0); });
     changed();
 }
 
-void TimerEntryDialog::changed()
-{
-    client()->setAccessibleDescription(qs(timerValueText(keypad_.value())).trimmed());
-    invalidate(kValueBox);
-}
+std::string TimerEntryDialog::valueText() const { return timerValueText(keypad_.value()); }
 
 void TimerEntryDialog::accept()
 {
-    if (!keypad_.inRange()) {
-        ui::messageBox(this, "The value entered is out of range.", "WARNING!", ui::MbButtons::Ok);
-        done(0);
-        return;
-    }
-    accepted_ = keypad_.value();
-    done(1);
+    const bool inRange = keypad_.inRange();
+    if (inRange) accepted_ = keypad_.value();
+    finishAccept(inRange);
 }
 
 void TimerEntryDialog::paintClient(QPainter& p, const QRect& dirty)
@@ -118,12 +90,7 @@ void TimerEntryDialog::paintClient(QPainter& p, const QRect& dirty)
         p.setFont(ui::fitToWidth(ui::fontByHeight(15, 400), line, room - 2));
         p.drawText(QRect(at, QSize(room, 15)), Qt::AlignLeft | Qt::AlignVCenter, line);
     }
-    p.fillRect(kValueBox, Qt::black);
-    p.setPen(kValueColour);
-    // Height 60 where it fits; the panel's face is wider than the original's.
-    const QString value = qs(timerValueText(keypad_.value()));
-    p.setFont(ui::fitToWidth(ui::fontByHeight(60, 900), value, kValueBox.width()));
-    p.drawText(kValueBox, Qt::AlignRight | Qt::AlignVCenter, value);
+    paintValue(p);
 }
 
 bool editTimer(QWidget* owner, WorkingCopy& copy, const SettingLimits& limits)
@@ -138,10 +105,7 @@ bool editTimer(QWidget* owner, WorkingCopy& copy, const SettingLimits& limits)
 
 bool editTimer(QWidget* owner, link::DryerState& state, Setting setting)
 {
-    const SettingLimits& limits = limitsOf(setting);
-    WorkingCopy copy(state);
-    copy.take(limits.command);
-    return editTimer(owner, copy, limits);
+    return editOnOwnCopy(owner, state, setting, editTimer);
 }
 
 }  // namespace pelarin::setup

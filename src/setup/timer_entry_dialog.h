@@ -2,15 +2,14 @@
 // "MODIFYING TIMER SETPOINT - 21": two keypads, minutes on the left and
 // seconds on the right, DEFAULT, ACCEPT and CANCEL, over an entry block.
 
+#include "setup/entry_dialog.h"
 #include "setup/logic/timer_keypad.h"
-#include "setup/logic/working_copy.h"
-#include "ui/modal.h"
 
 #include <optional>
 
 namespace pelarin::setup {
 
-class TimerEntryDialog : public ui::PanelDialog {
+class TimerEntryDialog : public EntryDialog {
 public:
     static constexpr const char* kTitle = "MODIFYING TIMER SETPOINT - 21";
     static constexpr int kDefaultKey = 1066;
@@ -31,7 +30,7 @@ public:
     void paintClient(QPainter& painter, const QRect& dirty) override;
 
 private:
-    void changed();
+    std::string valueText() const override;
     void accept();
 
     TimerKeypad keypad_;

@@ -1,5 +1,6 @@
 #include "shell/panel_application.h"
 
+#include "ui/fonts.h"
 #include "ui/termination.h"
 
 #include <QFontDatabase>
@@ -8,10 +9,7 @@ namespace pelarin::shell {
 
 PanelApplication::PanelApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    // The same face everywhere, so the panel looks alike on every platform.
-    QFont font("DejaVu Sans");
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    ui::usePanelFace();
 }
 
 bool PanelApplication::notify(QObject* receiver, QEvent* event)

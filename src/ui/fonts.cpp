@@ -6,6 +6,13 @@
 
 namespace pelarin::ui {
 
+void usePanelFace()
+{
+    QFont font("DejaVu Sans");
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+}
+
 QFont fontByHeight(int heightPx, int weight)
 {
     static QHash<quint64, QFont> cache;

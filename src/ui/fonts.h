@@ -6,6 +6,10 @@
 
 namespace pelarin::ui {
 
+// Makes the panel's one face the application's: the same face everywhere,
+// so the programs look alike on every platform.
+void usePanelFace();
+
 QFont fontByHeight(int heightPx, int weight);
 
 // `font`, made smaller where `text` would not fit `width` on one line: the

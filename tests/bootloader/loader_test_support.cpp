@@ -9,40 +9,6 @@
 
 namespace pelarin::test {
 
-std::string hexRecord(std::uint8_t type, std::uint16_t address, const Bytes& data)
-{
-    Bytes fields {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
-                  static_cast<std::uint8_t>(address & 0xFF), type};
-    fields.insert(fields.end(), data.begin(), data.end());
-    std::uint8_t sum = 0;
-    for (const auto b : fields) sum = static_cast<std::uint8_t>(sum + b);
-    fields.push_back(static_cast<std::uint8_t>(0x100 - sum));
-    std::string line = ":";
-    for (const auto b : fields) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02X", b);
-        line += two;
-    }
-    return line + "\r\n";
-}
-
-std::string hexText(const Bytes& data, std::uint16_t base, std::size_t perRecord)
-{
-    std::string text;
-    for (std::size_t at = 0; at < data.size(); at += perRecord) {
-        const auto end = data.begin() + static_cast<std::ptrdiff_t>(std::min(data.size(), at + perRecord));
-        text += hexRecord(0x00, static_cast<std::uint16_t>(base + at), Bytes(data.begin() + static_cast<std::ptrdiff_t>(at), end));
-    }
-    return text + hexRecord(0x01, 0, {});
-}
-
-Bytes patternBytes(std::size_t count, std::uint8_t seed)
-{
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 256 * 13 + seed) & 0xFF);
-    return bytes;
-}
-
 void writeFile(const std::filesystem::path& path, const std::string& text)
 {
     std::filesystem::create_directories(path.parent_path());

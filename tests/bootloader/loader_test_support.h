@@ -5,6 +5,7 @@
 #include "bootloader/log_sink.h"
 #include "bootloader/loader_port.h"
 #include "frame_splitter.h"
+#include "hex_text.h"
 
 #include <cstdint>
 #include <deque>
@@ -18,12 +19,10 @@ namespace pelarin::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One Intel HEX record with its checksum, upper case, CRLF ended.
-std::string hexRecord(std::uint8_t type, std::uint16_t address, const Bytes& data);
-// `data` from `base` on in records of `perRecord` bytes, then the end record.
-std::string hexText(const Bytes& data, std::uint16_t base = 0, std::size_t perRecord = 16);
-// `count` bytes of a pattern that differs from block to block.
-Bytes patternBytes(std::size_t count, std::uint8_t seed = 1);
+// HEX text from bytes, and a pattern of bytes to load.
+using hextext::hexRecord;
+using hextext::hexText;
+using hextext::patternBytes;
 
 void writeFile(const std::filesystem::path& path, const std::string& text);
 Bytes readBinary(const std::filesystem::path& path);

@@ -47,7 +47,7 @@ void PanelOnSimTest::startSim(const std::vector<std::string>& extraArgs)
 void PanelOnSimTest::startPanel(platform::Clock clock, bool waitForFrame)
 {
     setAfterEvent({});
-    app = std::make_unique<shell::PanelApp>(options, std::move(clock));
+    app = std::make_unique<shell::PanelApp>(options, std::move(clock), clockSetter);
     app->start(true, true);
     setAfterEvent([this] {
         if (app) app->afterEvent();

@@ -9,6 +9,7 @@
 #include "link/field_table.h"
 #include "link/window_ids.h"
 #include "platform/local_time.h"
+#include "platform/system_clock.h"
 #include "shell/logic/options.h"
 #include "temp_dir.h"
 
@@ -63,6 +64,8 @@ protected:
 
     TempDir dir;
     shell::ProgramOptions options;
+    // What the clock screen sets the clock with; null: the machine's own.
+    std::shared_ptr<platform::ClockSetter> clockSetter;
     std::unique_ptr<ChildProcess> sim;
     std::unique_ptr<shell::PanelApp> app;
 };

@@ -257,23 +257,10 @@ TEST_F(InstallerScreens, YesToTheOnlySetCopiesItWithACleanLog)
     withDialogs([&] { app->copyFromUsb(); }, finishCopy());
 
     EXPECT_EQ(captions(), std::vector<QString> {kCopyCaption});
-    EXPECT_EQ(log, QStringList({
-                       "Copying VAV_IROVO_D101\\DI.HEX to Hard Disk of Dryer.  Please wait.",
-                       "Copying VAV_IROVO_D101\\FH.HEX to Hard Disk of Dryer.  Please wait.",
-                       "Copying VAV_IROVO_D101\\BootLoader.exe to Hard Disk of Dryer.  Please wait.",
-                       "Copying VAV_IROVO_D101\\PelarinDryer.exe to Hard Disk of Dryer.  Please wait.",
-                       "Installing Bootloader.exe to Hard Disk",
-                       "Attempting to Install System Files.",
-                       "Installing \\Hard Disk\\nk.bin",
-                       "\\Hard Disk\\config.sys",
-                       "Copying VAV_IROVO_D101\\NID_02_WARNING_ID_05.bmp to Hard Disk of Dryer.  Please wait.",
-                       "Copying VAV_IROVO_D101\\NID_02_WARNING_ID_05.txt to Hard Disk of Dryer.  Please wait.",
-                       "Copying VAV_IROVO_D101\\Operator Manual.pdf to Hard Disk of Dryer.  Please wait.",
-                       "       ",
-                       "       Dryer program transfer is complete.  PRESS OK.",
-                       "       ",
-                       "NOTE:  Remove USB flash drive!",
-                   }));
+    QStringList clean;
+    for (const std::string& line : test::cleanCopyLog("VAV_IROVO_D101")) clean.append(QString::fromStdString(line));
+    EXPECT_EQ(log, clean);
+
     EXPECT_EQ(selectedLine, log.size() - 1);  // the newest line stays selected
     EXPECT_FALSE(cancelEnabledAtEnd);
     EXPECT_FALSE(copyButtonEnabledDuringCopy);

@@ -148,23 +148,8 @@ TEST_F(SetCopier, ACleanCopyInstallsTheSetAndTheSupportFilesByteForByte)
 
     EXPECT_EQ(report.outcome, CopyOutcome::Complete);
     EXPECT_EQ(treeOf(disk), expectedDisk("new"));
-    EXPECT_EQ(sink.lines, (std::vector<std::string> {
-                              "Copying VAV_IROVO_D101\\DI.HEX to Hard Disk of Dryer.  Please wait.",
-                              "Copying VAV_IROVO_D101\\FH.HEX to Hard Disk of Dryer.  Please wait.",
-                              "Copying VAV_IROVO_D101\\BootLoader.exe to Hard Disk of Dryer.  Please wait.",
-                              "Copying VAV_IROVO_D101\\PelarinDryer.exe to Hard Disk of Dryer.  Please wait.",
-                              "Installing Bootloader.exe to Hard Disk",
-                              "Attempting to Install System Files.",
-                              "Installing \\Hard Disk\\nk.bin",
-                              "\\Hard Disk\\config.sys",
-                              "Copying VAV_IROVO_D101\\NID_02_WARNING_ID_05.bmp to Hard Disk of Dryer.  Please wait.",
-                              "Copying VAV_IROVO_D101\\NID_02_WARNING_ID_05.txt to Hard Disk of Dryer.  Please wait.",
-                              "Copying VAV_IROVO_D101\\Operator Manual.pdf to Hard Disk of Dryer.  Please wait.",
-                              "       ",
-                              "       Dryer program transfer is complete.  PRESS OK.",
-                              "       ",
-                              "NOTE:  Remove USB flash drive!",
-                          }));
+    EXPECT_EQ(sink.lines, test::cleanCopyLog(kSet));
+
     EXPECT_EQ(sink.stages, (std::vector<CopyStage> {CopyStage::Checking, CopyStage::CopyingSet, CopyStage::PlacingSet,
                                                     CopyStage::Installing, CopyStage::Finished}));
     // Programs can be run on this platform; the rest is plain data.

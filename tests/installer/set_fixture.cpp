@@ -40,6 +40,30 @@ void makeProgramSet(const fs::path& usb, const std::string& name, const std::str
     writeFile(set / "Manuals" / "Operator Manual.pdf", "%PDF manual " + tag);
 }
 
+std::vector<std::string> cleanCopyLog(const std::string& set)
+{
+    const auto copying = [&](const std::string& file) {
+        return "Copying " + set + "\\" + file + " to Hard Disk of Dryer.  Please wait.";
+    };
+    return {
+        copying("DI.HEX"),
+        copying("FH.HEX"),
+        copying("BootLoader.exe"),
+        copying("PelarinDryer.exe"),
+        "Installing Bootloader.exe to Hard Disk",
+        "Attempting to Install System Files.",
+        "Installing \\Hard Disk\\nk.bin",
+        "\\Hard Disk\\config.sys",
+        copying("NID_02_WARNING_ID_05.bmp"),
+        copying("NID_02_WARNING_ID_05.txt"),
+        copying("Operator Manual.pdf"),
+        "       ",
+        "       Dryer program transfer is complete.  PRESS OK.",
+        "       ",
+        "NOTE:  Remove USB flash drive!",
+    };
+}
+
 std::map<std::string, std::string> treeOf(const fs::path& dir)
 {
     std::map<std::string, std::string> tree;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace pelarin::test {
 
@@ -18,6 +19,9 @@ void nextCreationTime();
 // system files, help pictures and manuals in their subfolders. `tag` makes
 // the contents differ between sets.
 void makeProgramSet(const std::filesystem::path& usb, const std::string& name, const std::string& tag);
+
+// The copy log of a clean copy of a set that makeProgramSet made, line by line.
+std::vector<std::string> cleanCopyLog(const std::string& set);
 
 // Every regular file under `dir` by its path relative to `dir`, with its
 // contents; links and other entries are listed as "<link>" / "<other>".

@@ -36,33 +36,13 @@ protected:
     {
         test::SetupScreen::SetUp();
         main().command(shell::kCmdSetup);
-        test::click(window(WindowId::SetupSelection), kExtendedSetupButton);
-        app->secondTick();
-        endClockCommand();
-    }
-    // The one-second timer's clock command is not the screens'.
-    void endClockCommand()
-    {
-        const std::size_t clock = link::commandIndex(CommandId::SetClock);
-        app->state().clearFlagIf(clock, app->state().flagToken(clock));
+        openExtendedMenu();
     }
     void modes(std::array<int, 6> m)
     {
         for (int n = 1; n <= 6; ++n) set(burnerModeField(n), m[static_cast<std::size_t>(n - 1)]);
     }
-    // The dryer takes every write on its way.
-    void dryerTakesAll()
-    {
-        auto& s = app->state();
-        for (const link::CommandInfo& c : link::kCommands) {
-            const std::size_t i = link::commandIndex(c.id);
-            const std::uint8_t token = s.flagToken(i);
-            if (!token) continue;
-            for (std::size_t b = c.offset; b < c.offset + c.size; ++b) s.setShadowByte(b, s.requestByte(b));
-            s.clearFlagIf(i, token);
-        }
-    }
-    void diagnostics(std::vector<test::DialogStep> steps) { clickWith(WindowId::ExtendedSetupSelection, kDiagnosticsButton, std::move(steps)); }
+    void diagnostics(std::vector<test::DialogStep> steps) { extended(kDiagnosticsButton, std::move(steps)); }
     // Holds a button down for `ticks` fast-timer ticks and counts its commands.
     void hold(ui::PanelDialog& d, int id, int ticks)
     {
@@ -288,24 +268,24 @@ TEST_F(DiagnosticsScreens, BushelsSetupRepeatsClearsAndAccepts)
     set(FieldId::BushelCalibration, 148);
     set(FieldId::TotalBushels, 7200);
     answer(ui::Answer::No);
-    clickWith(WindowId::ExtendedSetupSelection, kBphCalibrationButton,
-              {{U::kTitle, [this](ui::PanelDialog& d) {
-                    EXPECT_EQ(textIn(&d, U::kTotal), " 2");
-                    EXPECT_EQ(textIn(&d, U::kMultiplier), "  148 %");
-                    app->tasks().fastTick();
-                    hold(d, U::kIncrease, 10);
-                    EXPECT_EQ(textIn(&d, U::kMultiplier), "  150 %") << "stops at 150";
-                    press({U::kClear})(d);
-                    EXPECT_FALSE(pending(CommandId::SetMeterCommandBits)) << "No clears nothing";
-                    answer(ui::Answer::Yes);
-                    press({U::kClear})(d);
-                    EXPECT_EQ(requested(FieldId::MeterCommandBits), 0x08);
-                    set(FieldId::TotalBushels, 0);
-                    window(WindowId::UnloadBushelsSetup)->invalidate();
-                    test::pump(30);
-                    EXPECT_EQ(textIn(&d, U::kTotal), " 0");
-                    press({U::kAccept})(d);
-                }}});
+    extended(kBphCalibrationButton,
+             {{U::kTitle, [this](ui::PanelDialog& d) {
+                   EXPECT_EQ(textIn(&d, U::kTotal), " 2");
+                   EXPECT_EQ(textIn(&d, U::kMultiplier), "  148 %");
+                   app->tasks().fastTick();
+                   hold(d, U::kIncrease, 10);
+                   EXPECT_EQ(textIn(&d, U::kMultiplier), "  150 %") << "stops at 150";
+                   press({U::kClear})(d);
+                   EXPECT_FALSE(pending(CommandId::SetMeterCommandBits)) << "No clears nothing";
+                   answer(ui::Answer::Yes);
+                   press({U::kClear})(d);
+                   EXPECT_EQ(requested(FieldId::MeterCommandBits), 0x08);
+                   set(FieldId::TotalBushels, 0);
+                   window(WindowId::UnloadBushelsSetup)->invalidate();
+                   test::pump(30);
+                   EXPECT_EQ(textIn(&d, U::kTotal), " 0");
+                   press({U::kAccept})(d);
+               }}});
     EXPECT_EQ(requested(FieldId::BushelCalibration), 150);
     EXPECT_TRUE(pending(CommandId::SetBushelCalibration));
 }

@@ -4,6 +4,7 @@
 // cycle would send.
 
 #include "link/command_table.h"
+#include "link/dryer_state.h"
 #include "link/field_table.h"
 #include "link/frames.h"
 #include "link/record_builder.h"
@@ -21,29 +22,34 @@ struct Record {
     friend bool operator==(const Record&, const Record&) = default;
 };
 
+// How many commands are waiting to be sent.
+inline int pendingCount(const link::DryerState& state)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < link::kCommandCount; ++i) n += state.flagToken(i) != 0;
+    return n;
+}
+
+// The dryer takes every pending write: its bytes into the shadow, the flag cleared.
+inline void dryerTakesAll(link::DryerState& state)
+{
+    for (const link::CommandInfo& c : link::kCommands) {
+        const std::size_t i = link::commandIndex(c.id);
+        const std::uint8_t token = state.flagToken(i);
+        if (!token) continue;
+        for (std::size_t b = c.offset; b < c.offset + c.size; ++b) state.setShadowByte(b, state.requestByte(b));
+        state.clearFlagIf(i, token);
+    }
+}
+
 class DryerFixture : public ::testing::Test {
 protected:
     void shadow(link::FieldId f, std::int64_t v) { link::writeField(state.shadow, f, v); }
     std::int64_t shadowValue(link::FieldId f) { return link::readField(state.shadow, f); }
     std::int64_t requested(link::FieldId f) { return link::readField(state.request, f); }
     bool pending(link::CommandId c) { return link::isPending(state, c); }
-    int pendingCount()
-    {
-        int n = 0;
-        for (std::size_t i = 0; i < link::kCommandCount; ++i) n += state.flagToken(i) != 0;
-        return n;
-    }
-    // The dryer takes every pending write: its bytes into the shadow, the flag cleared.
-    void dryerTakesAll()
-    {
-        for (const link::CommandInfo& c : link::kCommands) {
-            const std::size_t i = link::commandIndex(c.id);
-            const std::uint8_t token = state.flagToken(i);
-            if (!token) continue;
-            for (std::size_t b = c.offset; b < c.offset + c.size; ++b) state.setShadowByte(b, state.requestByte(b));
-            state.clearFlagIf(i, token);
-        }
-    }
+    int pendingCount() { return test::pendingCount(state); }
+    void dryerTakesAll() { test::dryerTakesAll(state); }
     // The records of the next link cycle (the builder ends the commands cleared when sent).
     std::vector<Record> nextFrame()
     {

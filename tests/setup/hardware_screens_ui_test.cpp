@@ -42,14 +42,6 @@ protected:
         set(FieldId::PanelSwitches2, 0x04);  // the Dryer Model button
         main().command(shell::kCmdSetup);
     }
-    void openExtended()
-    {
-        test::click(window(WindowId::SetupSelection), kExtendedSetupButton);
-        app->secondTick();
-        // The tick's clock command is not the screens'.
-        const std::size_t clock = link::commandIndex(CommandId::SetClock);
-        app->state().clearFlagIf(clock, app->state().flagToken(clock));
-    }
 };
 
 }  // namespace
@@ -164,20 +156,20 @@ TEST_F(HardwareScreens, HardwareSetupShowsTheCodesAndQueuesOnAccept)
     set(FieldId::NumModules, 0);
     set(FieldId::NumFanHeaters, 4);  // Six on One module: the dryer's own odd state
     set(FieldId::DryingCriteriaFlags, 0x22);
-    openExtended();
-    clickWith(WindowId::ExtendedSetupSelection, kDryerModelButton,
-              {{H::kTitle, [](ui::PanelDialog& d) {
-                    EXPECT_TRUE(checkedIn(&d, H::kModules[0]));
-                    EXPECT_TRUE(checkedIn(&d, H::kFanHeaters[4]));
-                    EXPECT_TRUE(checkedIn(&d, H::kLengths[6]));
-                    EXPECT_TRUE(checkedIn(&d, H::kSevenInch));
-                    EXPECT_FALSE(ui::findControl(&d, H::kFanHeaters[3])->isEnabled()) << "One module: no Four";
-                    EXPECT_EQ(static_cast<QAbstractButton*>(ui::findControl(&d, H::kLengths[14]))->text(), "40 ft");
-                    press({H::kModulesSelect})(d);  // Two modules: Six becomes Three
-                    EXPECT_TRUE(checkedIn(&d, H::kFanHeaters[2]));
-                    EXPECT_FALSE(checkedIn(&d, H::kFanHeaters[4]));
-                    press({H::kAccept})(d);
-                }}});
+    openExtendedMenu();
+    extended(kDryerModelButton,
+             {{H::kTitle, [](ui::PanelDialog& d) {
+                   EXPECT_TRUE(checkedIn(&d, H::kModules[0]));
+                   EXPECT_TRUE(checkedIn(&d, H::kFanHeaters[4]));
+                   EXPECT_TRUE(checkedIn(&d, H::kLengths[6]));
+                   EXPECT_TRUE(checkedIn(&d, H::kSevenInch));
+                   EXPECT_FALSE(ui::findControl(&d, H::kFanHeaters[3])->isEnabled()) << "One module: no Four";
+                   EXPECT_EQ(static_cast<QAbstractButton*>(ui::findControl(&d, H::kLengths[14]))->text(), "40 ft");
+                   press({H::kModulesSelect})(d);  // Two modules: Six becomes Three
+                   EXPECT_TRUE(checkedIn(&d, H::kFanHeaters[2]));
+                   EXPECT_FALSE(checkedIn(&d, H::kFanHeaters[4]));
+                   press({H::kAccept})(d);
+               }}});
     EXPECT_EQ(requested(FieldId::NumModules), 1);
     EXPECT_EQ(requested(FieldId::NumFanHeaters), 2);
     EXPECT_EQ(requested(FieldId::DryingCriteriaFlags), 0x20) << "three fan/heaters end dual-plenum batch";
@@ -186,19 +178,19 @@ TEST_F(HardwareScreens, HardwareSetupShowsTheCodesAndQueuesOnAccept)
 
 TEST_F(HardwareScreens, HardwareSetupAskedBeforeFittingTheSampler)
 {
-    openExtended();
+    openExtendedMenu();
     answer(ui::Answer::Cancel);
-    clickWith(WindowId::ExtendedSetupSelection, kDryerModelButton,
-              {{H::kTitle, [](ui::PanelDialog& d) {
-                    press({H::kSamplerSelect})(d);
-                    EXPECT_FALSE(checkedIn(&d, H::kSamplerShown));
-                }}});
+    extended(kDryerModelButton,
+             {{H::kTitle, [](ui::PanelDialog& d) {
+                   press({H::kSamplerSelect})(d);
+                   EXPECT_FALSE(checkedIn(&d, H::kSamplerShown));
+               }}});
     EXPECT_EQ(pendingCount(), 0) << "closed without ACCEPT/EXIT: nothing";
     ASSERT_EQ(asked().size(), 1u);
     EXPECT_EQ(asked()[0].text, "Selecting YES requires cycled sampler to be installed!!!");
 
     answer(ui::Answer::Yes);
-    clickWith(WindowId::ExtendedSetupSelection, kDryerModelButton, {{H::kTitle, press({H::kSamplerSelect, H::kAccept})}});
+    extended(kDryerModelButton, {{H::kTitle, press({H::kSamplerSelect, H::kAccept})}});
     EXPECT_EQ(requested(FieldId::SamplerSettings), 0x80);
 }
 
@@ -206,36 +198,36 @@ TEST_F(HardwareScreens, FanOnlyLayout)
 {
     set(FieldId::DryerTypeFlags, 0x24);
     set(FieldId::NumFanHeaters, 0);
-    openExtended();
-    clickWith(WindowId::ExtendedSetupSelection, kDryerModelButton,
-              {{H::kTitle, [](ui::PanelDialog& d) {
-                    for (int id : {H::kModulesGroup, H::kLoadGroup, H::kRollSizeGroup, H::kFanHeaters[1], H::kFanHeaters[3],
-                                   H::kFanHeaters[4], H::kModulesSelect})
-                        EXPECT_FALSE(test::shownIn(&d, id)) << id;
-                    EXPECT_EQ(ui::findControlAs<QGroupBox>(&d, H::kLengthGroup)->title(), "Model Number");
-                    EXPECT_EQ(ui::findControlAs<QGroupBox>(&d, H::kFanHeatersGroup)->title(), "Number of Fans");
-                    EXPECT_EQ(static_cast<QAbstractButton*>(ui::findControl(&d, H::kLengths[14]))->text(), "NOT USED");
-                    press({H::kFanHeatersSelect})(d);
-                    EXPECT_TRUE(checkedIn(&d, H::kFanHeaters[2]));
-                    press({H::kAccept})(d);
-                }}});
+    openExtendedMenu();
+    extended(kDryerModelButton,
+             {{H::kTitle, [](ui::PanelDialog& d) {
+                   for (int id : {H::kModulesGroup, H::kLoadGroup, H::kRollSizeGroup, H::kFanHeaters[1], H::kFanHeaters[3],
+                                  H::kFanHeaters[4], H::kModulesSelect})
+                       EXPECT_FALSE(test::shownIn(&d, id)) << id;
+                   EXPECT_EQ(ui::findControlAs<QGroupBox>(&d, H::kLengthGroup)->title(), "Model Number");
+                   EXPECT_EQ(ui::findControlAs<QGroupBox>(&d, H::kFanHeatersGroup)->title(), "Number of Fans");
+                   EXPECT_EQ(static_cast<QAbstractButton*>(ui::findControl(&d, H::kLengths[14]))->text(), "NOT USED");
+                   press({H::kFanHeatersSelect})(d);
+                   EXPECT_TRUE(checkedIn(&d, H::kFanHeaters[2]));
+                   press({H::kAccept})(d);
+               }}});
     EXPECT_EQ(requested(FieldId::NumFanHeaters), 2);
 
     // The standard layout comes back with a standard dryer.
     set(FieldId::DryerTypeFlags, 0x80);
-    clickWith(WindowId::ExtendedSetupSelection, kDryerModelButton,
-              {{H::kTitle, [](ui::PanelDialog& d) {
-                    EXPECT_TRUE(test::shownIn(&d, H::kModulesGroup));
-                    EXPECT_EQ(ui::findControlAs<QGroupBox>(&d, H::kLengthGroup)->title(), "Dryer Length (ft)");
-                    EXPECT_EQ(static_cast<QAbstractButton*>(ui::findControl(&d, H::kLengths[14]))->text(), "40 ft");
-                    press({H::kAccept})(d);
-                }}});
+    extended(kDryerModelButton,
+             {{H::kTitle, [](ui::PanelDialog& d) {
+                   EXPECT_TRUE(test::shownIn(&d, H::kModulesGroup));
+                   EXPECT_EQ(ui::findControlAs<QGroupBox>(&d, H::kLengthGroup)->title(), "Dryer Length (ft)");
+                   EXPECT_EQ(static_cast<QAbstractButton*>(ui::findControl(&d, H::kLengths[14]))->text(), "40 ft");
+                   press({H::kAccept})(d);
+               }}});
 }
 
 TEST_F(HardwareScreens, AcceptedHardwareRedrawsThePlenumPanelLater)
 {
-    openExtended();
-    clickWith(WindowId::ExtendedSetupSelection, kDryerModelButton, {{H::kTitle, press({H::kAccept})}});
+    openExtendedMenu();
+    extended(kDryerModelButton, {{H::kTitle, press({H::kAccept})}});
     main().returnToMainScreen(WindowId::ExtendedSetupSelection);
     auto* panel = window(WindowId::CustomView);
     ASSERT_TRUE(panel->isVisible());

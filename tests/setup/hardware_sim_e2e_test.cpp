@@ -8,6 +8,8 @@
 #include "setup/setup_ids.h"
 #include "setup/system_dialogs.h"
 #include "setup_sim_fixture.h"
+#include "shell/main_window.h"
+#include "shell/panel_app.h"
 #include "status/dryer_picture_window.h"
 #include "status/logic/picture_ids.h"
 #include "status/plenum_panel_window.h"
@@ -47,7 +49,7 @@ protected:
     }
     std::string simValue(const std::string& field)
     {
-        const std::string answer = command("get " + field);
+        const std::string answer = ask("get " + field);
         return answer.substr(answer.rfind(' ') + 1);
     }
     int fansDrawn()

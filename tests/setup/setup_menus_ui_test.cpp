@@ -289,15 +289,15 @@ TEST_F(Menus, BurnerDifferentialQueuesOnlyWhatChanged)
     for (int i = 0; i < 6; ++i) app->state().setShadowByte(95 + i, 2);
     openSetup();
     using D = BurnerDifferentialDialog;
-    clickWith(WindowId::ExtendedSetupSelection, kDifferentialButton,
-              {{D::kTitle, [](ui::PanelDialog& d) {
-                    press({D::kPlenumButtons[1], D::kDegreeButtons[2]})(d);
-                    auto& dialog = static_cast<D&>(d);
-                    EXPECT_EQ(dialog.differential(2), 3);
-                    d.client()->repaint();
-                    EXPECT_TRUE(d.client()->accessibleDescription().contains("PLENUM 2:   3 \u00B0F (selected)"));
-                    press({D::kPlenumButtons[3], D::kDegreeButtons[1], D::kAcceptExit})(d);
-                }}});
+    extended(kDifferentialButton,
+             {{D::kTitle, [](ui::PanelDialog& d) {
+                   press({D::kPlenumButtons[1], D::kDegreeButtons[2]})(d);
+                   auto& dialog = static_cast<D&>(d);
+                   EXPECT_EQ(dialog.differential(2), 3);
+                   d.client()->repaint();
+                   EXPECT_TRUE(d.client()->accessibleDescription().contains("PLENUM 2:   3 \u00B0F (selected)"));
+                   press({D::kPlenumButtons[3], D::kDegreeButtons[1], D::kAcceptExit})(d);
+               }}});
     EXPECT_TRUE(pending(CommandId::SetBurnerDifferential2));
     EXPECT_EQ(app->state().requestByte(99), 3);
     EXPECT_EQ(pendingCount(), 1) << "plenum 4 was given the 2 it had";

@@ -4,9 +4,11 @@
 // real time, which is its point.
 
 #include "setup/setup_ids.h"
-#include "setup_sim_fixture.h"
 #include "setup/temperature_entry_dialog.h"
 #include "setup/timer_entry_dialog.h"
+#include "setup_sim_fixture.h"
+#include "shell/main_window.h"
+#include "shell/panel_app.h"
 
 #include <QTest>
 
@@ -31,7 +33,7 @@ TEST_F(SetupOnSim, ATimerAndAPlenumSetpointReachTheDryerAndComeBack)
                {T::kMinutesKeys[1], T::kMinutesKeys[2], T::kSecondsKeys[3], T::kSecondsKeys[0], T::kAcceptKey});
     ASSERT_TRUE(runUntil([&] { return shadow(FieldId::OutOfGrainPreset) == 12 * 60 + 30; }, 3s)) << "echoed in a frame";
     EXPECT_TRUE(runUntil([&] { return !link::isPending(app->state(), CommandId::SetOutOfGrainPreset); }, 2s));
-    EXPECT_EQ(command("get OutOfGrainPreset"), "ok OutOfGrainPreset 750");
+    EXPECT_EQ(ask("get OutOfGrainPreset"), "ok OutOfGrainPreset 750");
     main->returnToMainScreen(WindowId::TimerSelect);
 
     main->command(shell::kCmdTemps);
@@ -39,11 +41,12 @@ TEST_F(SetupOnSim, ATimerAndAPlenumSetpointReachTheDryerAndComeBack)
     withDialog([&] { ui::findControlAs<QAbstractButton>(main->window(WindowId::TempSelect), setup::kPlenum1Button - 1)->click(); },
                {P::kDigitKeys[1], P::kDigitKeys[9], P::kDigitKeys[5], P::kAcceptKey});
     ASSERT_TRUE(runUntil([&] { return shadow(FieldId::PlenumSetpoint2) == 195; }, 3s));
-    EXPECT_EQ(command("get PlenumSetpoint2"), "ok PlenumSetpoint2 195");
-    const std::size_t before = sim->output().size();
-    command("dump");
-    // Offsets 67 to 70, inside the dump's fourth row of 20: plenum 2 at 195 then plenum 1 at 200, low bytes first.
-    EXPECT_NE(sim->output().find(" C3 00 C8 00 ", before), std::string::npos);
+    EXPECT_EQ(ask("get PlenumSetpoint2"), "ok PlenumSetpoint2 195");
+    // Offsets 67 to 70 of the frame image: plenum 2 at 195 then plenum 1 at 200, low bytes first.
+    EXPECT_EQ(simByte(67), 0xC3);
+    EXPECT_EQ(simByte(68), 0x00);
+    EXPECT_EQ(simByte(69), 0xC8);
+    EXPECT_EQ(simByte(70), 0x00);
     EXPECT_TRUE(questions.empty());
 }
 
@@ -63,7 +66,7 @@ TEST_F(SetupOnSim, TheBatchTimersPanelReloadsByPressAndHold)
     EXPECT_EQ(questions[0], "Reload COOL TIMER with 25 minutes and 00 seconds?");
     QTest::mouseRelease(cool, Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return shadow(FieldId::CoolTimer) == 25 * 60; }, 3s));
-    EXPECT_EQ(command("get CoolTimer"), "ok CoolTimer 1500");
+    EXPECT_EQ(ask("get CoolTimer"), "ok CoolTimer 1500");
     test::pump(300);
     EXPECT_TRUE(ui::PanelDialog::running().isEmpty()) << "the release opened no entry dialog";
 }

@@ -1,6 +1,7 @@
 #include "setup_ui_fixture.h"
 
 #include "qt_app_fixture.h"
+#include "setup/setup_ids.h"
 #include "ui/controls.h"
 
 #include <QAbstractButton>
@@ -131,11 +132,17 @@ void SetupScreen::answer(ui::Answer a)
     ui::setMessageBoxResponder([this](const ui::MessageBoxRequest&) { return answer_; });
 }
 
-int SetupScreen::pendingCount()
+void SetupScreen::openExtendedMenu()
 {
-    int n = 0;
-    for (std::size_t i = 0; i < link::kCommandCount; ++i) n += app->state().flagToken(i) != 0;
-    return n;
+    click(window(link::WindowId::SetupSelection), setup::kExtendedSetupButton);
+    app->secondTick();
+    endClockCommand();
+}
+
+void SetupScreen::endClockCommand()
+{
+    const std::size_t clock = link::commandIndex(link::CommandId::SetClock);
+    app->state().clearFlagIf(clock, app->state().flagToken(clock));
 }
 
 void SetupScreen::clickWith(link::WindowId id, int control, std::vector<DialogStep> steps)

@@ -3,6 +3,7 @@
 // modal dialogs as they open: each step waits for the dialog with its title
 // to be the innermost one running, then acts on it.
 
+#include "dryer_fixture.h"
 #include "link/command_table.h"
 #include "link/field_table.h"
 #include "platform/system_clock.h"
@@ -82,12 +83,24 @@ protected:
     void set(link::FieldId f, std::int64_t v) { link::writeField(app->state().shadow, f, v); }
     std::int64_t requested(link::FieldId f) { return link::readField(app->state().request, f); }
     bool pending(link::CommandId c) { return link::isPending(app->state(), c); }
-    int pendingCount();
+    int pendingCount() { return test::pendingCount(app->state()); }
+    // The dryer takes every write on its way.
+    void dryerTakesAll() { test::dryerTakesAll(app->state()); }
     // The answer the message boxes get from now on (they are recorded).
     void answer(ui::Answer a);
     const std::vector<ui::MessageBoxRequest>& asked() { return ui::askedMessageBoxes(); }
     // Clicks a control of a window and plays the script against the dialogs it opens.
     void clickWith(link::WindowId window, int id, std::vector<DialogStep> steps);
+    // From the setup menu to the extended one, and the one-second tick that
+    // shows its buttons.
+    void openExtendedMenu();
+    // Ends the clock command of the one-second tick: it is not the screens'.
+    void endClockCommand();
+    // Clicks a button of the extended menu and plays the script against the dialogs it opens.
+    void extended(int button, std::vector<DialogStep> steps)
+    {
+        clickWith(link::WindowId::ExtendedSetupSelection, button, std::move(steps));
+    }
 
     TempDir dir;
     shell::ProgramOptions options;

@@ -42,14 +42,7 @@ protected:
         set(FieldId::SamplerSettings, 0x80);
         main().setupScreens().setClock([] { return g_now; });
         main().command(shell::kCmdSetup);
-        test::click(window(WindowId::SetupSelection), kExtendedSetupButton);
-        app->secondTick();
-        const std::size_t clock = link::commandIndex(CommandId::SetClock);
-        app->state().clearFlagIf(clock, app->state().flagToken(clock));
-    }
-    void extended(int button, std::vector<test::DialogStep> steps)
-    {
-        clickWith(WindowId::ExtendedSetupSelection, button, std::move(steps));
+        openExtendedMenu();
     }
 };
 

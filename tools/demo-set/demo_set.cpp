@@ -1,7 +1,8 @@
 #include "demo_set.h"
 
+#include "hex_text.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <system_error>
 
@@ -31,32 +32,6 @@ std::vector<std::uint8_t> firmwareBytes(std::size_t count, std::uint8_t seed)
         if (b == 0xFF) b = 0xFE;  // erased flash looks different from a program
     }
     return bytes;
-}
-
-std::string hexText(std::span<const std::uint8_t> data, std::uint16_t base)
-{
-    std::string text;
-    char field[8];
-    auto put = [&](std::uint8_t b, std::uint8_t& sum) {
-        std::snprintf(field, sizeof field, "%02X", b);
-        text += field;
-        sum = static_cast<std::uint8_t>(sum + b);
-    };
-    for (std::size_t at = 0; at < data.size(); at += 16) {
-        const std::size_t count = std::min<std::size_t>(16, data.size() - at);
-        const auto address = static_cast<std::uint16_t>(base + at);
-        std::uint8_t sum = 0;
-        text += ':';
-        put(static_cast<std::uint8_t>(count), sum);
-        put(static_cast<std::uint8_t>(address >> 8), sum);
-        put(static_cast<std::uint8_t>(address & 0xFF), sum);
-        put(0x00, sum);
-        for (std::size_t i = 0; i < count; ++i) put(data[at + i], sum);
-        std::uint8_t ignored = 0;
-        put(static_cast<std::uint8_t>(0x100 - sum), ignored);
-        text += "\r\n";
-    }
-    return text + ":00000001FF\r\n";
 }
 
 namespace {
@@ -118,7 +93,7 @@ bool writeSet(const SetOptions& o, std::string& error)
     for (const HexSpec& h : o.hexFiles) {
         if (!wanted(h.file)) continue;
         const auto data = firmwareBytes(h.bytes, h.seed);
-        if (!writeFile(folder / h.file, hexText(data, h.base), false, error)) return false;
+        if (!writeFile(folder / h.file, pelarin::hextext::hexText(data, h.base), false, error)) return false;
     }
     const std::pair<const char*, std::string> programs[] {
         {"StartDryer.exe", launcher(o)},

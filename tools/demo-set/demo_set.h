@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,6 @@ std::vector<HexSpec> defaultHexFiles();
 
 // Bytes that look like a program: no long runs of 0xFF, different per seed.
 std::vector<std::uint8_t> firmwareBytes(std::size_t count, std::uint8_t seed);
-
-// Intel HEX: 16 data bytes a record from `base`, upper case, CRLF, an end record.
-std::string hexText(std::span<const std::uint8_t> data, std::uint16_t base);
 
 struct SetOptions {
     std::filesystem::path disk;

@@ -1,7 +1,8 @@
 #include "demo_sets.h"
 
+#include "hex_text.h"
+
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -103,27 +104,6 @@ std::string warningBitmap(int width, int height, unsigned char tint)
 
 }  // namespace
 
-std::string intelHex(const std::vector<unsigned char>& bytes, unsigned address)
-{
-    std::string text;
-    char line[80];
-    for (std::size_t at = 0; at < bytes.size(); at += 16) {
-        const std::size_t n = std::min<std::size_t>(16, bytes.size() - at);
-        const unsigned addr = (address + static_cast<unsigned>(at)) & 0xFFFF;
-        unsigned sum = static_cast<unsigned>(n) + (addr >> 8) + (addr & 0xFF);
-        std::snprintf(line, sizeof line, ":%02X%04X00", static_cast<unsigned>(n), addr);
-        text += line;
-        for (std::size_t i = 0; i < n; ++i) {
-            std::snprintf(line, sizeof line, "%02X", bytes[at + i]);
-            text += line;
-            sum += bytes[at + i];
-        }
-        std::snprintf(line, sizeof line, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
-        text += line;
-    }
-    return text + ":00000001FF\r\n";
-}
-
 std::string makeDemoSets(const fs::path& usb, const fs::path& bin)
 {
     struct Firmware {
@@ -140,7 +120,7 @@ std::string makeDemoSets(const fs::path& usb, const fs::path& bin)
         bool ok = fs::create_directories(set, ec);
         nextCreationTime();
         for (const auto& f : firmware) {
-            ok = ok && write(set / f.file, intelHex(pseudoBytes(f.size, release * 16 + f.size), 0x0000));
+            ok = ok && write(set / f.file, pelarin::hextext::hexText(pseudoBytes(f.size, release * 16 + f.size), 0x0000));
             nextCreationTime();
         }
         ok = ok && write(set / "PelarinDryer.exe", launcher(bin, "PelarinDryer", "The operator panel"), true);

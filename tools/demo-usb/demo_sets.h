@@ -20,7 +20,4 @@ std::string makeDemoSets(const std::filesystem::path& usb, const std::filesystem
 // starts the PelarinDryer built in `bin`.
 std::string makeDemoDisk(const std::filesystem::path& disk, const std::filesystem::path& bin);
 
-// Intel HEX text of `bytes` at `address`, 16 bytes a record, with the end record.
-std::string intelHex(const std::vector<unsigned char>& bytes, unsigned address);
-
 }  // namespace demousb

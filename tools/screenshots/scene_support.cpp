@@ -9,12 +9,12 @@
 
 namespace pelarin::screenshots {
 
-void runningDryer(shell::PanelApp& app)
+void setFields(shell::PanelApp& app, const FieldValues& fields)
 {
-    auto& s = app.state().shadow;
-    link::writeField(s, link::FieldId::DryingMode, 0);
-    link::writeField(s, link::FieldId::LoadUnloadFlags2, 0x01);
+    for (const auto& [field, value] : fields) link::writeField(app.state().shadow, field, value);
 }
+
+void runningDryer(shell::PanelApp& app) { setFields(app, {{link::FieldId::DryingMode, 0}, {link::FieldId::LoadUnloadFlags2, 0x01}}); }
 
 void settle(shell::PanelApp& app, int fastTicks)
 {
@@ -39,14 +39,19 @@ QImage grabWhileModal(QWidget* surface, const std::function<void()>& openModal)
     return image;
 }
 
-QImage panelScene(const std::filesystem::path& data, const PanelStep& prepare, const PanelStep& openModal)
+platform::ProgramOptions foldersIn(const std::filesystem::path& data)
 {
-    shell::ProgramOptions options;
+    platform::ProgramOptions options;
     options.disk = data / "disk";
     options.usb = data / "usb";
     options.config = data / "config";
     std::filesystem::create_directories(options.disk);
-    shell::PanelApp app(options);
+    return options;
+}
+
+QImage panelScene(const std::filesystem::path& data, const PanelStep& prepare, const PanelStep& openModal)
+{
+    shell::PanelApp app(foldersIn(data));
     app.start(false, false);
     if (prepare) prepare(app);
     QCoreApplication::processEvents();

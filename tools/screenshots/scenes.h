@@ -2,11 +2,17 @@
 // The screenshot tool's scenes. Each program part adds its own in its own
 // file; a scene renders one PNG-sized picture of the panel from canned state.
 
+#include "link/field_table.h"
+#include "platform/options.h"
+
 #include <QImage>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pelarin::shell {
 class PanelApp;
@@ -19,6 +25,10 @@ namespace pelarin::screenshots {
 using Scene = std::function<QImage(const std::filesystem::path& data)>;
 using SceneTable = std::map<std::string, Scene>;
 
+// A program's disk, USB drive and settings store in folders under `data`
+// (the disk made).
+platform::ProgramOptions foldersIn(const std::filesystem::path& data);
+
 // A PelarinDryer scene: the panel started without link and timers on folders
 // under `data`, `prepare` sets its state; `openModal`, when given, opens a
 // modal screen, and the picture is grabbed while it runs (then every dialog
@@ -30,6 +40,9 @@ QImage panelScene(const std::filesystem::path& data, const PanelStep& prepare, c
 // every running dialog. For programs other than PelarinDryer.
 QImage grabWhileModal(QWidget* surface, const std::function<void()>& openModal);
 
+// Writes fields of the panel's picture of the dryer, in this order.
+using FieldValues = std::vector<std::pair<link::FieldId, std::int64_t>>;
+void setFields(shell::PanelApp& app, const FieldValues& fields);
 // A continuous-flow dryer running and unloading: the state most screens are seen in.
 void runningDryer(shell::PanelApp& app);
 // Runs `fastTicks` pace and fast ticks with the events between them.

@@ -55,7 +55,7 @@ private:
 // Fan/Heater set to address 3, one set on the disk and a decoy of an older set.
 struct LoaderScene {
     explicit LoaderScene(const std::filesystem::path& data)
-        : network(dryersim::defaultLoaderNodes(), data / "flash"), port(network), app(optionsFor(data))
+        : network(dryersim::defaultLoaderNodes(), data / "flash"), port(network), app(foldersIn(data))
     {
         demoset::SetOptions set;
         set.disk = data / "disk";
@@ -69,16 +69,6 @@ struct LoaderScene {
         app.start({false, false, false});
         app.loader().attachPort(&port);
         QCoreApplication::processEvents();
-    }
-
-    static platform::ProgramOptions optionsFor(const std::filesystem::path& data)
-    {
-        platform::ProgramOptions o;
-        o.disk = data / "disk";
-        o.usb = data / "usb";
-        o.config = data / "config";
-        std::filesystem::create_directories(o.disk);
-        return o;
     }
 
     void ticks(int n)

@@ -17,16 +17,6 @@ namespace pelarin::screenshots {
 
 namespace {
 
-installer::ProgramOptions installerFolders(const std::filesystem::path& data)
-{
-    installer::ProgramOptions options;
-    options.disk = data / "disk";
-    options.usb = data / "usb";
-    options.config = data / "config";
-    std::filesystem::create_directories(options.disk);
-    return options;
-}
-
 installer::InstallerSettings quickCopy()
 {
     installer::InstallerSettings settings;
@@ -65,20 +55,20 @@ ui::PanelDialog* topDialog()
 void addInstallerScenes(SceneTable& scenes)
 {
     scenes["installer-main"] = [](const auto& data) {
-        installer::InstallerApp app(installerFolders(data));
+        installer::InstallerApp app(foldersIn(data));
         app.start(false);
         QCoreApplication::processEvents();
         return app.window()->grab();
     };
     scenes["installer-several-sets"] = [](const auto& data) {
-        const auto options = installerFolders(data);
+        const auto options = foldersIn(data);
         demousb::makeDemoSets(options.usb, "/nonexistent");
         installer::InstallerApp app(options);
         app.start(false);
         return grabWhileModal(app.window(), [&] { app.copyFromUsb(); });
     };
     scenes["installer-search"] = [](const auto& data) {
-        installer::InstallerApp app(installerFolders(data));
+        installer::InstallerApp app(foldersIn(data));
         app.start(false);
         ui::setMessageBoxResponder([](const ui::MessageBoxRequest&) { return ui::Answer::Yes; });
         const QImage image = grabWhen(
@@ -93,7 +83,7 @@ void addInstallerScenes(SceneTable& scenes)
         return image;
     };
     scenes["installer-select"] = [](const auto& data) {
-        const auto options = installerFolders(data);
+        const auto options = foldersIn(data);
         demousb::makeDemoSets(options.usb, "/nonexistent");
         std::filesystem::create_directory(options.usb / "VAV_IROVO_D1A0");
         installer::InstallerApp app(options);
@@ -104,7 +94,7 @@ void addInstallerScenes(SceneTable& scenes)
         return image;
     };
     scenes["installer-copy-log"] = [](const auto& data) {
-        const auto options = installerFolders(data);
+        const auto options = foldersIn(data);
         demousb::makeDemoSets(options.usb, "/nonexistent");
         installer::InstallerApp app(options, quickCopy());
         app.start(false);
@@ -120,7 +110,7 @@ void addInstallerScenes(SceneTable& scenes)
         return image;
     };
     scenes["installer-about"] = [](const auto& data) {
-        installer::InstallerApp app(installerFolders(data));
+        installer::InstallerApp app(foldersIn(data));
         app.start(false);
         return grabWhileModal(app.window(), [&] { app.about(); });
     };

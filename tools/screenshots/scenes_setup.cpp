@@ -33,25 +33,23 @@ using link::FieldId;
 void configuredDryer(shell::PanelApp& app)
 {
     runningDryer(app);
-    auto& s = app.state().shadow;
-    auto set = [&](FieldId f, std::int64_t v) { link::writeField(s, f, v); };
-    set(FieldId::NumFanHeaters, 2);
-    set(FieldId::LoadDelayPreset, 2 * 60);
-    set(FieldId::OutOfGrainPreset, 8 * 60);
-    set(FieldId::FanDelayPreset, 3);
-    set(FieldId::CoolDownPreset, 15 * 60);
-    set(FieldId::UnloadDelayPreset, 60);
-    set(FieldId::PlenumSetpoint1, 180);
-    set(FieldId::PlenumSetpoint2, 190);
-    set(FieldId::PlenumSetpoint3, 200);
-    set(FieldId::GrainTempSetpoint, 105);
-    set(FieldId::UnloadMode, 4);
-    set(FieldId::ViewAndSelectFlags, 0x30);
-    set(FieldId::DryingCriteriaTemp, 150);
-    set(FieldId::CenterAdjustMode, 0x80);
-    set(FieldId::PanelSwitches2, 0x06);
-    set(FieldId::MoistureSetpoint, 155);
-    set(FieldId::McSettingsFlags, 5);
+    setFields(app, {{FieldId::NumFanHeaters, 2},
+                    {FieldId::LoadDelayPreset, 2 * 60},
+                    {FieldId::OutOfGrainPreset, 8 * 60},
+                    {FieldId::FanDelayPreset, 3},
+                    {FieldId::CoolDownPreset, 15 * 60},
+                    {FieldId::UnloadDelayPreset, 60},
+                    {FieldId::PlenumSetpoint1, 180},
+                    {FieldId::PlenumSetpoint2, 190},
+                    {FieldId::PlenumSetpoint3, 200},
+                    {FieldId::GrainTempSetpoint, 105},
+                    {FieldId::UnloadMode, 4},
+                    {FieldId::ViewAndSelectFlags, 0x30},
+                    {FieldId::DryingCriteriaTemp, 150},
+                    {FieldId::CenterAdjustMode, 0x80},
+                    {FieldId::PanelSwitches2, 0x06},
+                    {FieldId::MoistureSetpoint, 155},
+                    {FieldId::McSettingsFlags, 5}});
     for (int i = 0; i < 4; ++i) app.state().setShadowByte(226 + i, static_cast<std::uint8_t>(std::array {6, 3, 6, 3}[i]));
     for (int i = 0; i < 6; ++i) app.state().setShadowByte(95 + i, 2);
     app.state().panel.previousLoadSeconds = 7 * 60 + 5;
@@ -61,19 +59,17 @@ void configuredDryer(shell::PanelApp& app)
 void batchDryer(shell::PanelApp& app)
 {
     configuredDryer(app);
-    auto& s = app.state().shadow;
-    auto set = [&](FieldId f, std::int64_t v) { link::writeField(s, f, v); };
-    set(FieldId::NumFanHeaters, 0);
-    set(FieldId::DryingMode, 1);
-    set(FieldId::UnloadMode, 0x80);
-    set(FieldId::DryingCriteriaFlags, 0x30);
-    set(FieldId::DryTimer, 42 * 60 + 17);
-    set(FieldId::DryTimerPreset, 60 * 60);
-    set(FieldId::CoolTimer, 20 * 60);
-    set(FieldId::CoolTimerPreset, 20 * 60);
-    set(FieldId::UnloadTimer, 10 * 60);
-    set(FieldId::UnloadTimerPreset, 10 * 60);
-    set(FieldId::StagedBatchTime, 90 * 60);
+    setFields(app, {{FieldId::NumFanHeaters, 0},
+                    {FieldId::DryingMode, 1},
+                    {FieldId::UnloadMode, 0x80},
+                    {FieldId::DryingCriteriaFlags, 0x30},
+                    {FieldId::DryTimer, 42 * 60 + 17},
+                    {FieldId::DryTimerPreset, 60 * 60},
+                    {FieldId::CoolTimer, 20 * 60},
+                    {FieldId::CoolTimerPreset, 20 * 60},
+                    {FieldId::UnloadTimer, 10 * 60},
+                    {FieldId::UnloadTimerPreset, 10 * 60},
+                    {FieldId::StagedBatchTime, 90 * 60}});
 }
 
 void press(QWidget* window, int id)
@@ -94,47 +90,66 @@ platform::LocalTime harvestEvening() { return {2024, 10, 14, 1, 19, 42, 7}; }
 void serviceCall(shell::PanelApp& app)
 {
     configuredDryer(app);
-    auto& s = app.state().shadow;
-    auto set = [&](FieldId f, std::int64_t v) { link::writeField(s, f, v); };
-    set(FieldId::DryerTypeFlags, 0x80);
-    set(FieldId::DryerLengthCode, 6);
-    set(FieldId::NumModules, 1);
-    set(FieldId::FuelType, 1);
-    set(FieldId::LoadSystem, 1);
-    set(FieldId::SamplerSettings, 0x80 | 0x20 | 0x08 | 0x04);
-    set(FieldId::MaxUnloadRate, 80);
-    set(FieldId::MinUnloadRate, 10);
-    set(FieldId::PlenumTempManager, 0x80 | (3 << 3) | 3);
-    set(FieldId::BurnerMode1, 0x04 | 3);
-    set(FieldId::BurnerMode2, 0x04 | 1);
-    set(FieldId::BurnerMode3, 0);
-    set(FieldId::AirSwitchStatus, 0x20);
-    set(FieldId::SwitchLightOutputs2, 0x1C3F);
-    set(FieldId::SwitchLightOutputs, 0x0008);
-    set(FieldId::MoistureControlType, 0x31);
-    set(FieldId::SwitchInputs180, 0x030303);
-    set(FieldId::PanelSwitches2, 0x07);
-    set(FieldId::MoistureIn, 214);
-    set(FieldId::MoistureInTemp, 653);
-    set(FieldId::MoistureOut, 152);
-    set(FieldId::MoistureOutTemp, 981);
-    set(FieldId::WetMoistureOffset, -5);
-    set(FieldId::DryMoistureOffset, 3);
-    set(FieldId::WetTempOffset, 0);
-    set(FieldId::DryTempOffset, -12);
-    set(FieldId::BushelCalibration, 96);
-    set(FieldId::TotalBushels, 48213LL * 3600);
-    set(FieldId::MeterMinSpeedOutput, 32);
-    set(FieldId::MeterMaxSpeedOutput, 190);
-    set(FieldId::PrinterBinNumber, 7);
-    set(FieldId::GrainType, 1);
-    set(FieldId::PrinterFlags, 0);
+    setFields(app, {{FieldId::DryerTypeFlags, 0x80},
+                    {FieldId::DryerLengthCode, 6},
+                    {FieldId::NumModules, 1},
+                    {FieldId::FuelType, 1},
+                    {FieldId::LoadSystem, 1},
+                    {FieldId::SamplerSettings, 0x80 | 0x20 | 0x08 | 0x04},
+                    {FieldId::MaxUnloadRate, 80},
+                    {FieldId::MinUnloadRate, 10},
+                    {FieldId::PlenumTempManager, 0x80 | (3 << 3) | 3},
+                    {FieldId::BurnerMode1, 0x04 | 3},
+                    {FieldId::BurnerMode2, 0x04 | 1},
+                    {FieldId::BurnerMode3, 0},
+                    {FieldId::AirSwitchStatus, 0x20},
+                    {FieldId::SwitchLightOutputs2, 0x1C3F},
+                    {FieldId::SwitchLightOutputs, 0x0008},
+                    {FieldId::MoistureControlType, 0x31},
+                    {FieldId::SwitchInputs180, 0x030303},
+                    {FieldId::PanelSwitches2, 0x07},
+                    {FieldId::MoistureIn, 214},
+                    {FieldId::MoistureInTemp, 653},
+                    {FieldId::MoistureOut, 152},
+                    {FieldId::MoistureOutTemp, 981},
+                    {FieldId::WetMoistureOffset, -5},
+                    {FieldId::DryMoistureOffset, 3},
+                    {FieldId::WetTempOffset, 0},
+                    {FieldId::DryTempOffset, -12},
+                    {FieldId::BushelCalibration, 96},
+                    {FieldId::TotalBushels, 48213LL * 3600},
+                    {FieldId::MeterMinSpeedOutput, 32},
+                    {FieldId::MeterMaxSpeedOutput, 190},
+                    {FieldId::PrinterBinNumber, 7},
+                    {FieldId::GrainType, 1},
+                    {FieldId::PrinterFlags, 0}});
     main(app).setupScreens().setClock(harvestEvening);
 }
 
+// The screen of one of the main screen's commands (TIMERS, TEMPS, SETUP)
+// over `dryer`; `open`, when given, opens a modal screen from there.
+Scene commandScene(PanelStep dryer, shell::MainCommand command, PanelStep open = {})
+{
+    return [dryer, command, open](const auto& data) {
+        return panelScene(
+            data,
+            [dryer, command](shell::PanelApp& app) {
+                dryer(app);
+                main(app).command(command);
+            },
+            open);
+    };
+}
+
+// Presses the button `id` of `window`.
+PanelStep pressing(link::WindowId window, int id)
+{
+    return [window, id](shell::PanelApp& app) { press(main(app).window(window), id); };
+}
+
 // A scene of a dialog run over one of the setup menus.
-Scene dialogScene(link::WindowId menu, std::function<void(shell::PanelApp&, QWidget*)> open,
-                  std::function<void(shell::PanelApp&)> prepare = serviceCall)
+using OpenDialog = void (*)(shell::PanelApp&, QWidget* owner);
+Scene dialogScene(link::WindowId menu, OpenDialog open, PanelStep prepare = serviceCall)
 {
     return [menu, open, prepare](const auto& data) {
         return panelScene(
@@ -150,186 +165,93 @@ Scene dialogScene(link::WindowId menu, std::function<void(shell::PanelApp&, QWid
     };
 }
 
+// Runs the setup dialog that `dialog` of the setup screens gives.
+template <auto dialog>
+void run(shell::PanelApp& app, QWidget* owner)
+{
+    (setupOf(app).*dialog)()->run(owner);
+}
+
+// The batch drying timers panel of the batch dryer with these fields changed.
+Scene batchTimersScene(FieldValues fields)
+{
+    return [fields](const auto& data) {
+        return panelScene(data, [fields](shell::PanelApp& app) {
+            batchDryer(app);
+            setFields(app, fields);
+            main(app).applyView();
+        });
+    };
+}
+
 }  // namespace
 
 void addSetupScenes(SceneTable& scenes)
 {
-    scenes["timers"] = [](const auto& data) {
-        return panelScene(data, [](shell::PanelApp& app) {
-            configuredDryer(app);
-            main(app).command(shell::kCmdTimers);
-        });
-    };
-    scenes["timer-entry"] = [](const auto& data) {
-        return panelScene(
-            data,
-            [](shell::PanelApp& app) {
-                configuredDryer(app);
-                main(app).command(shell::kCmdTimers);
-            },
-            [](shell::PanelApp& app) {
-                press(main(app).window(link::WindowId::TimerSelect), setup::kOutOfGrainButton);
-            });
-    };
-    scenes["temperatures"] = [](const auto& data) {
-        return panelScene(data, [](shell::PanelApp& app) {
-            configuredDryer(app);
-            main(app).command(shell::kCmdTemps);
-        });
-    };
-    scenes["temperature-entry"] = [](const auto& data) {
-        return panelScene(
-            data,
-            [](shell::PanelApp& app) {
-                configuredDryer(app);
-                main(app).command(shell::kCmdTemps);
-            },
-            [](shell::PanelApp& app) {
-                press(main(app).window(link::WindowId::TempSelect), setup::kPlenum1Button);
-            });
-    };
-    scenes["setup-menu"] = [](const auto& data) {
-        return panelScene(data, [](shell::PanelApp& app) {
-            configuredDryer(app);
-            main(app).command(shell::kCmdSetup);
-        });
-    };
+    using W = link::WindowId;
+    using S = setup::SetupScreens;
+    scenes["timers"] = commandScene(configuredDryer, shell::kCmdTimers);
+    scenes["timer-entry"] = commandScene(configuredDryer, shell::kCmdTimers, pressing(W::TimerSelect, setup::kOutOfGrainButton));
+    scenes["temperatures"] = commandScene(configuredDryer, shell::kCmdTemps);
+    scenes["temperature-entry"] = commandScene(configuredDryer, shell::kCmdTemps, pressing(W::TempSelect, setup::kPlenum1Button));
+    scenes["setup-menu"] = commandScene(configuredDryer, shell::kCmdSetup);
     scenes["extended-setup-menu"] = [](const auto& data) {
         return panelScene(data, [](shell::PanelApp& app) {
             configuredDryer(app);
-            link::writeField(app.state().shadow, FieldId::DryingMode, 1);
+            setFields(app, {{FieldId::DryingMode, 1}});
             main(app).command(shell::kCmdSetup);
-            press(main(app).window(link::WindowId::SetupSelection), setup::kExtendedSetupButton);
+            press(main(app).window(W::SetupSelection), setup::kExtendedSetupButton);
             app.secondTick();
         });
     };
-    scenes["batch-timers"] = [](const auto& data) {
-        return panelScene(data, [](shell::PanelApp& app) {
-            batchDryer(app);
-            link::writeField(app.state().shadow, FieldId::DryingCriteriaFlags, 0x20);
-            main(app).applyView();
-        });
-    };
-    scenes["batch-timers-dual"] = [](const auto& data) {
-        return panelScene(data, [](shell::PanelApp& app) {
-            batchDryer(app);
-            link::writeField(app.state().shadow, FieldId::DryingCriteriaFlags, 0x22);
-            link::writeField(app.state().shadow, FieldId::LoHeatTimer, 25 * 60);
-            link::writeField(app.state().shadow, FieldId::LoHeatTimerPreset, 30 * 60);
-            main(app).applyView();
-        });
-    };
-    scenes["drying-mode"] = [](const auto& data) {
-        return panelScene(
-            data,
-            [](shell::PanelApp& app) {
-                configuredDryer(app);
-                main(app).command(shell::kCmdSetup);
-            },
-            [](shell::PanelApp& app) { press(main(app).window(link::WindowId::SetupSelection), setup::kDryingModeButton); });
-    };
-    scenes["continuous-flow-setup"] = [](const auto& data) {
-        return panelScene(
-            data,
-            [](shell::PanelApp& app) {
-                configuredDryer(app);
-                main(app).command(shell::kCmdSetup);
-            },
-            [](shell::PanelApp& app) { press(main(app).window(link::WindowId::SetupSelection), setup::kMcSetupButton); });
-    };
-    scenes["staged-batch-setup"] = [](const auto& data) {
-        return panelScene(
-            data,
-            [](shell::PanelApp& app) {
-                batchDryer(app);
-                main(app).command(shell::kCmdSetup);
-            },
-            [](shell::PanelApp& app) { press(main(app).window(link::WindowId::SetupSelection), setup::kMcSetupButton); });
-    };
-    scenes["five-speed-setup"] = [](const auto& data) {
-        return panelScene(
-            data,
-            [](shell::PanelApp& app) {
-                configuredDryer(app);
-                main(app).command(shell::kCmdSetup);
-            },
-            [](shell::PanelApp& app) {
-                main(app).setupScreens().fiveSpeedDialog()->run(main(app).window(link::WindowId::SetupSelection), 4);
-            });
-    };
-    using W = link::WindowId;
-    scenes["unload-parameters"] = dialogScene(W::SetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).unloadParametersDialog()->run(owner);
+    scenes["batch-timers"] = batchTimersScene({{FieldId::DryingCriteriaFlags, 0x20}});
+    scenes["batch-timers-dual"] = batchTimersScene(
+        {{FieldId::DryingCriteriaFlags, 0x22}, {FieldId::LoHeatTimer, 25 * 60}, {FieldId::LoHeatTimerPreset, 30 * 60}});
+    scenes["drying-mode"] = commandScene(configuredDryer, shell::kCmdSetup, pressing(W::SetupSelection, setup::kDryingModeButton));
+    scenes["continuous-flow-setup"] = commandScene(configuredDryer, shell::kCmdSetup, pressing(W::SetupSelection, setup::kMcSetupButton));
+    scenes["staged-batch-setup"] = commandScene(batchDryer, shell::kCmdSetup, pressing(W::SetupSelection, setup::kMcSetupButton));
+    scenes["five-speed-setup"] = commandScene(configuredDryer, shell::kCmdSetup, [](shell::PanelApp& app) {
+        setupOf(app).fiveSpeedDialog()->run(main(app).window(W::SetupSelection), 4);
     });
-    scenes["plenum-temp-manager"] = dialogScene(W::SetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).plenumTempManagerDialog()->run(owner);
+    scenes["burner-differential"] = commandScene(configuredDryer, shell::kCmdSetup, [](shell::PanelApp& app) {
+        setupOf(app).differentialDialog()->run(main(app).window(W::ExtendedSetupSelection));
     });
-    scenes["burner-mode"] = dialogScene(W::SetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).burnerModeDialog()->run(owner);
-    });
-    scenes["moisture-calibration"] = dialogScene(W::SetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).calibrationDialog()->run(owner);
-    });
-    scenes["hardware-setup"] = dialogScene(W::ExtendedSetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).hardwareSetupDialog()->run(owner);
-    });
-    scenes["hardware-setup-fan-only"] = dialogScene(
-        W::ExtendedSetupSelection,
-        [](shell::PanelApp& app, QWidget* owner) { setupOf(app).hardwareSetupDialog()->run(owner); },
-        [](shell::PanelApp& app) {
+
+    const struct {
+        const char* name;
+        W menu;
+        OpenDialog open;
+    } dialogs[] {
+        {"unload-parameters", W::SetupSelection, run<&S::unloadParametersDialog>},
+        {"plenum-temp-manager", W::SetupSelection, run<&S::plenumTempManagerDialog>},
+        {"burner-mode", W::SetupSelection, run<&S::burnerModeDialog>},
+        {"moisture-calibration", W::SetupSelection, run<&S::calibrationDialog>},
+        {"hardware-setup", W::ExtendedSetupSelection, run<&S::hardwareSetupDialog>},
+        {"diagnostics", W::ExtendedSetupSelection, run<&S::diagnosticsDialog>},
+        {"light-outputs", W::ExtendedSetupSelection, run<&S::lightOutputsDialog>},
+        {"switch-test", W::ExtendedSetupSelection, run<&S::switchTestDialog>},
+        {"meter-roll-outputs", W::ExtendedSetupSelection, run<&S::meterOutputDialog>},
+        {"unload-bushels", W::ExtendedSetupSelection, run<&S::unloadBushelsDialog>},
+        {"printer-setup", W::ExtendedSetupSelection, run<&S::printerDialog>},
+        {"sampler-setup", W::ExtendedSetupSelection, run<&S::samplerDialog>},
+        {"clock", W::ExtendedSetupSelection, run<&S::clockDialog>},
+        {"user-settings", W::ExtendedSetupSelection, run<&S::savedSettingsDialog>},
+    };
+    for (const auto& d : dialogs) scenes[d.name] = dialogScene(d.menu, d.open);
+    scenes["hardware-setup-fan-only"] =
+        dialogScene(W::ExtendedSetupSelection, run<&S::hardwareSetupDialog>, [](shell::PanelApp& app) {
             serviceCall(app);
-            link::writeField(app.state().shadow, FieldId::DryerTypeFlags, 0x24);
-            link::writeField(app.state().shadow, FieldId::NumFanHeaters, 2);
+            setFields(app, {{FieldId::DryerTypeFlags, 0x24}, {FieldId::NumFanHeaters, 2}});
         });
-    scenes["diagnostics"] = dialogScene(W::ExtendedSetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).diagnosticsDialog()->run(owner);
-    });
-    scenes["light-outputs"] = dialogScene(W::ExtendedSetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).lightOutputsDialog()->run(owner);
-    });
-    scenes["switch-test"] = dialogScene(W::ExtendedSetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).switchTestDialog()->run(owner);
-    });
-    scenes["meter-roll-outputs"] = dialogScene(W::ExtendedSetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).meterOutputDialog()->run(owner);
-    });
-    scenes["unload-bushels"] = dialogScene(W::ExtendedSetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).unloadBushelsDialog()->run(owner);
-    });
-    scenes["printer-setup"] = dialogScene(W::ExtendedSetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).printerDialog()->run(owner);
-    });
-    scenes["sampler-setup"] = dialogScene(W::ExtendedSetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).samplerDialog()->run(owner);
-    });
-    scenes["clock"] = dialogScene(W::ExtendedSetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).clockDialog()->run(owner);
-    });
-    scenes["user-settings"] = dialogScene(W::ExtendedSetupSelection, [](shell::PanelApp& app, QWidget* owner) {
-        setupOf(app).savedSettingsDialog()->run(owner);
-    });
-    scenes["system-information"] = [](const auto& data) {
-        return panelScene(data, serviceCall, [](shell::PanelApp& app) {
-            main(app).setupScreens().openSystemInformation(app.mainWindow());
-        });
+
+    // Opened from the view selection screen.
+    const auto information = [](void (S::*open)(QWidget*)) -> Scene {
+        return [open](const auto& data) {
+            return panelScene(data, serviceCall, [open](shell::PanelApp& app) { (setupOf(app).*open)(app.mainWindow()); });
+        };
     };
-    scenes["release-notes"] = [](const auto& data) {
-        return panelScene(data, serviceCall, [](shell::PanelApp& app) {
-            main(app).setupScreens().openReleaseNotes(app.mainWindow());
-        });
-    };
-    scenes["burner-differential"] = [](const auto& data) {
-        return panelScene(
-            data,
-            [](shell::PanelApp& app) {
-                configuredDryer(app);
-                main(app).command(shell::kCmdSetup);
-            },
-            [](shell::PanelApp& app) {
-                main(app).setupScreens().differentialDialog()->run(
-                    main(app).window(link::WindowId::ExtendedSetupSelection));
-            });
-    };
+    scenes["system-information"] = information(&S::openSystemInformation);
+    scenes["release-notes"] = information(&S::openReleaseNotes);
 }
 
 }  // namespace pelarin::screenshots

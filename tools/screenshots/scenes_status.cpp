@@ -16,11 +16,6 @@ namespace {
 using link::FieldId;
 using link::plenumField;
 
-void set(shell::PanelApp& app, std::initializer_list<std::pair<FieldId, std::int64_t>> fields)
-{
-    for (const auto& [field, value] : fields) link::writeField(app.state().shadow, field, value);
-}
-
 struct Burner {
     int temperature;
     int setpoint;
@@ -32,7 +27,7 @@ void burners(shell::PanelApp& app, std::initializer_list<Burner> list)
 {
     int n = 1;
     for (const Burner& b : list) {
-        set(app, {{plenumField(FieldId::PlenumTemp1, n), b.temperature},
+        setFields(app, {{plenumField(FieldId::PlenumTemp1, n), b.temperature},
                   {plenumField(FieldId::PlenumSetpoint1, n), b.setpoint},
                   {plenumField(FieldId::BurnerState1, n), b.state},
                   {plenumField(FieldId::BurnerSensor1, n), b.sensor}});
@@ -47,7 +42,7 @@ constexpr std::uint8_t kLit = 0x03;
 // Moisture, grain and metering values of a dryer at work.
 void working(shell::PanelApp& app)
 {
-    set(app, {{FieldId::DryerModeFlags, 0xC0},  // started, automatic
+    setFields(app, {{FieldId::DryerModeFlags, 0xC0},  // started, automatic
               {FieldId::MoistureIn, 221},
               {FieldId::MoistureOut, 154},
               {FieldId::MoistureSetpoint, 155},
@@ -76,7 +71,7 @@ QImage continuousFlow(const std::filesystem::path& data)
 {
     return panelScene(data, [](shell::PanelApp& app) {
         working(app);
-        set(app, {{FieldId::NumFanHeaters, 1},
+        setFields(app, {{FieldId::NumFanHeaters, 1},
                   {FieldId::UnloadMode, 0x83},  // VARIABLE, automatic
                   {FieldId::UnloadAutoManual, 3}});
         burners(app, {{201, 200, kHighFire, kLit}, {186, 190, kLowFire, kLit}});
@@ -89,7 +84,7 @@ QImage batch(const std::filesystem::path& data)
 {
     return panelScene(data, [](shell::PanelApp& app) {
         working(app);
-        set(app, {{FieldId::DryingMode, 1},
+        setFields(app, {{FieldId::DryingMode, 1},
                   {FieldId::DryingCriteriaFlags, 0x30},  // TIME and TEMP criteria
                   {FieldId::NumFanHeaters, 0},
                   {FieldId::UnloadMode, 0x81},
@@ -109,7 +104,7 @@ QImage twoModuleTower(const std::filesystem::path& data)
 {
     return panelScene(data, [](shell::PanelApp& app) {
         working(app);
-        set(app, {{FieldId::NumModules, 1},
+        setFields(app, {{FieldId::NumModules, 1},
                   {FieldId::NumFanHeaters, 3},
                   {FieldId::UnloadMode, 0x84},  // 5 SPEED, automatic
                   {FieldId::CenterAdjustMode, 0x80},
@@ -131,7 +126,7 @@ QImage threeModuleTower(const std::filesystem::path& data)
 {
     return panelScene(data, [](shell::PanelApp& app) {
         working(app);
-        set(app, {{FieldId::NumModules, 2},
+        setFields(app, {{FieldId::NumModules, 2},
                   {FieldId::NumFanHeaters, 4},
                   {FieldId::UnloadMode, 0x81},  // TEMP, automatic
                   {FieldId::CenterAdjustMode, 0x08},
@@ -151,7 +146,7 @@ QImage binDryer(const std::filesystem::path& data)
 {
     return panelScene(data, [](shell::PanelApp& app) {
         working(app);
-        set(app, {{FieldId::DryerTypeFlags, 0x20},  // bin dryer, single plenum
+        setFields(app, {{FieldId::DryerTypeFlags, 0x20},  // bin dryer, single plenum
                   {FieldId::NumFanHeaters, 0},
                   {FieldId::UnloadMode, 0x81},
                   {FieldId::MeterRollRpm, 1275},

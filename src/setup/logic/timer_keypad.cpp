@@ -22,63 +22,35 @@ void TimerKeypad::firstKey(int state, int& value)
     value = 0;
 }
 
-void TimerKeypad::minutesDigit(int d)
+void TimerKeypad::digit(int& v, int& state, int d, int lastState, int lastBelow)
 {
-    int& v = b_.value.minutes;
-    int& state = b_.minutesState;
     firstKey(state, v);
-    switch (state) {
-    case 0:
+    if (state == 0) {
         v = d;
         state = d != 0 ? 1 : 0;
-        break;
-    case 1:
+    } else if (state < lastState) {
         v = v * 10 + d;
-        state = 2;
-        break;
-    case 2:
-        if (v <= 24) v = v * 10 + d;
-        state = 3;
-        break;
-    default: break;
+        ++state;
+    } else if (state == lastState) {
+        // The last digit is taken only while the value stays in range.
+        if (v <= lastBelow) v = v * 10 + d;
+        ++state;
     }
 }
 
-void TimerKeypad::minutesDelete()
+void TimerKeypad::erase(int& v, int& state)
 {
-    int& v = b_.value.minutes;
-    int& state = b_.minutesState;
     firstKey(state, v);
     v /= 10;
     if (state > 0) --state;
 }
 
-void TimerKeypad::secondsDigit(int d)
-{
-    int& v = b_.value.seconds;
-    int& state = b_.secondsState;
-    firstKey(state, v);
-    switch (state) {
-    case 0:
-        v = d;
-        state = d != 0 ? 1 : 0;
-        break;
-    case 1:
-        if (v <= 5) v = v * 10 + d;
-        state = 2;
-        break;
-    default: break;
-    }
-}
-
-void TimerKeypad::secondsDelete()
-{
-    int& v = b_.value.seconds;
-    int& state = b_.secondsState;
-    firstKey(state, v);
-    v /= 10;
-    if (state > 0) --state;
-}
+// Minutes: three digits, the third while the value is at most 24 (249 at the most).
+void TimerKeypad::minutesDigit(int d) { digit(b_.value.minutes, b_.minutesState, d, 2, 24); }
+void TimerKeypad::minutesDelete() { erase(b_.value.minutes, b_.minutesState); }
+// Seconds: two digits, the second while the value is at most 5 (59 at the most).
+void TimerKeypad::secondsDigit(int d) { digit(b_.value.seconds, b_.secondsState, d, 1, 5); }
+void TimerKeypad::secondsDelete() { erase(b_.value.seconds, b_.secondsState); }
 
 void TimerKeypad::loadDefault()
 {

@@ -54,6 +54,12 @@ private:
     // Digits and DELETE are the dialog's first keys: in state 0 before any key
     // has acted, the keypad's value is first set to 0. ACCEPT and DEFAULT are not.
     void firstKey(int state, int& value);
+    // One keypad's digit: a leading zero is not a digit taken; the digit in
+    // state `lastState` is the last and is dropped when the value is above
+    // `lastBelow`; digits after the last are ignored.
+    void digit(int& value, int& state, int d, int lastState, int lastBelow);
+    // One keypad's DELETE: drops the last digit and a state.
+    void erase(int& value, int& state);
 
     TimerEntryBlock b_;
 };
