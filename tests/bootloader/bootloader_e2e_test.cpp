@@ -64,7 +64,7 @@ protected:
         // without its run bit, which the copy to the disk must give it.
         const fs::path launcher = options.disk / kSet / "StartDryer.exe";
         test::writeFile(launcher, "#!/bin/sh\nout=\"" + (dir / "launched.txt").string() + "\"\n"
-                                  "{ echo \"args:$#\"; env | grep '^PELARIN_' | sort; } > \"$out.tmp\"\n"
+                                  "{ echo \"args:$#\"; env | grep -E '^PELARIN_(DISK|USB|PORT|CONFIG)=' | sort; } > \"$out.tmp\"\n"
                                   "mv \"$out.tmp\" \"$out\"\n");
         fs::permissions(launcher, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                       fs::perms::others_read);

@@ -199,7 +199,7 @@ TEST(Launcher, StartsTheDisksLauncherWithTheFoldersInItsEnvironment)
 {
     TempDir disk;
     const fs::path out = disk / "env.txt";
-    writeFile(disk / "StartDryer.exe", "#!/bin/sh\nenv | grep '^PELARIN_' | sort > \"" + out.string() + ".tmp\"\n"
+    writeFile(disk / "StartDryer.exe", "#!/bin/sh\nenv | grep -E '^PELARIN_(DISK|USB|PORT|CONFIG)=' | sort > \"" + out.string() + ".tmp\"\n"
                                        "echo \"args:$#\" >> \"" + out.string() + ".tmp\"\nmv \"" + out.string() + ".tmp\" \"" + out.string() + "\"\n");
     const pelarin::platform::CePaths paths(disk.path(), {});
     EXPECT_FALSE(startLauncher(paths, {}));  // not executable yet

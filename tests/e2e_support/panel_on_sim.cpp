@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cerrno>
 #include <sstream>
 
 namespace pelarin::test {
@@ -44,9 +45,24 @@ void PanelOnSimTest::startSim(const std::vector<std::string>& extraArgs)
     ASSERT_TRUE(sim->waitForLine("listening", 5s)) << sim->output();
 }
 
+namespace {
+
+// Tests run as whatever user the machine gives them, root included: the
+// machine's clock is never theirs to set.
+class RefusingClockSetter : public platform::ClockSetter {
+public:
+    platform::SetClockOutcome set(const platform::LocalTime&) override
+    {
+        return {platform::ClockStatus::NotPermitted, platform::HardwareClockStatus::NotTried, EPERM, 0};
+    }
+};
+
+}  // namespace
+
 void PanelOnSimTest::startPanel(platform::Clock clock, bool waitForFrame)
 {
     setAfterEvent({});
+    if (!clockSetter) clockSetter = std::make_shared<RefusingClockSetter>();
     app = std::make_unique<shell::PanelApp>(options, std::move(clock), clockSetter);
     app->start(true, true);
     setAfterEvent([this] {

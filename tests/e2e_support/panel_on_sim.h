@@ -64,7 +64,8 @@ protected:
 
     TempDir dir;
     shell::ProgramOptions options;
-    // What the clock screen sets the clock with; null: the machine's own.
+    // What the clock screen sets the clock with. Never the machine's own: by
+    // default every attempt is refused as not permitted.
     std::shared_ptr<platform::ClockSetter> clockSetter;
     std::unique_ptr<ChildProcess> sim;
     std::unique_ptr<shell::PanelApp> app;
