@@ -14,7 +14,56 @@ void setFields(shell::PanelApp& app, const FieldValues& fields)
     for (const auto& [field, value] : fields) link::writeField(app.state().shadow, field, value);
 }
 
-void runningDryer(shell::PanelApp& app) { setFields(app, {{link::FieldId::DryingMode, 0}, {link::FieldId::LoadUnloadFlags2, 0x01}}); }
+void burners(shell::PanelApp& app, std::initializer_list<Burner> list)
+{
+    int n = 1;
+    for (const Burner& b : list) {
+        setFields(app, {{link::plenumField(link::FieldId::PlenumTemp1, n), b.temperature},
+                  {link::plenumField(link::FieldId::PlenumSetpoint1, n), b.setpoint},
+                  {link::plenumField(link::FieldId::BurnerState1, n), b.state},
+                  {link::plenumField(link::FieldId::BurnerSensor1, n), b.sensor}});
+        ++n;
+    }
+}
+
+// Moisture, grain and metering values of a dryer at work.
+void working(shell::PanelApp& app)
+{
+    setFields(app, {{link::FieldId::DryerModeFlags, 0xC0},  // started, automatic
+              {link::FieldId::MoistureIn, 221},
+              {link::FieldId::MoistureOut, 154},
+              {link::FieldId::MoistureSetpoint, 155},
+              {link::FieldId::MoistureOutTemp, 1032},
+              {link::FieldId::GrainTempA, 98},
+              {link::FieldId::GrainTempB, 96},
+              {link::FieldId::GrainTempC, 101},
+              {link::FieldId::GrainTempSetpoint, 110},
+              {link::FieldId::UpperSetpoint, 220},
+              {link::FieldId::LowerSetpoint, 180},
+              {link::FieldId::MeterRollRpm, 784},
+              {link::FieldId::BushelsPerHour, 1180},
+              {link::FieldId::TotalBushels, 123456LL * 3600},
+              {link::FieldId::MeterRollSpeedPercent, 52},
+              {link::FieldId::MeterRollSpeedTenths, 5},
+              {link::FieldId::MeterSpeedMode, 1},
+              {link::FieldId::SamplerSettings, 0x80},
+              {link::FieldId::SamplerState, 0x02},
+              {link::FieldId::LoadUnloadFlags, 0xE0},  // not loading, unloading
+              {link::FieldId::LoadUnloadFlags2, 0x01},
+              {link::FieldId::MotorFlags, 0x08},       // metering rolls turning
+              {link::FieldId::DryerTypeFlags, 0x80}});
+}
+
+void runningDryer(shell::PanelApp& app)
+{
+    working(app);
+    setFields(app, {{link::FieldId::DryingMode, 0},
+                    {link::FieldId::NumFanHeaters, 1},
+                    {link::FieldId::UnloadMode, 0x83},  // VARIABLE, automatic
+                    {link::FieldId::UnloadAutoManual, 3}});
+    burners(app, {{201, 200, kHighFire, kLit}, {186, 190, kLowFire, kLit}});
+    app.mainWindow()->applyView();
+}
 
 void settle(shell::PanelApp& app, int fastTicks)
 {

@@ -8,7 +8,9 @@
 #include <QImage>
 #include <cstdint>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -45,6 +47,21 @@ using FieldValues = std::vector<std::pair<link::FieldId, std::int64_t>>;
 void setFields(shell::PanelApp& app, const FieldValues& fields);
 // A continuous-flow dryer running and unloading: the state most screens are seen in.
 void runningDryer(shell::PanelApp& app);
+
+// A fan/heater's plenum as the panel shows it.
+struct Burner {
+    int temperature;
+    int setpoint;
+    std::uint8_t state;   // bit 0 fan, bit 1 firing, bit 2 high fire
+    std::uint8_t sensor;  // bit 0 fan shown running, bit 1 burner shown lit
+};
+inline constexpr std::uint8_t kHighFire = 0x07;
+inline constexpr std::uint8_t kLowFire = 0x03;
+inline constexpr std::uint8_t kLit = 0x03;
+// Fan/heaters 1, 2, ... in the order given.
+void burners(shell::PanelApp& app, std::initializer_list<Burner> list);
+// Moisture, grain and metering values of a dryer at work, unloading.
+void working(shell::PanelApp& app);
 // Runs `fastTicks` pace and fast ticks with the events between them.
 void settle(shell::PanelApp& app, int fastTicks);
 

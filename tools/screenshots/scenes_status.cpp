@@ -16,57 +16,6 @@ namespace {
 using link::FieldId;
 using link::plenumField;
 
-struct Burner {
-    int temperature;
-    int setpoint;
-    std::uint8_t state;   // bit 0 fan, bit 1 firing, bit 2 high fire
-    std::uint8_t sensor;  // bit 0 fan shown running, bit 1 burner shown lit
-};
-
-void burners(shell::PanelApp& app, std::initializer_list<Burner> list)
-{
-    int n = 1;
-    for (const Burner& b : list) {
-        setFields(app, {{plenumField(FieldId::PlenumTemp1, n), b.temperature},
-                  {plenumField(FieldId::PlenumSetpoint1, n), b.setpoint},
-                  {plenumField(FieldId::BurnerState1, n), b.state},
-                  {plenumField(FieldId::BurnerSensor1, n), b.sensor}});
-        ++n;
-    }
-}
-
-constexpr std::uint8_t kHighFire = 0x07;
-constexpr std::uint8_t kLowFire = 0x03;
-constexpr std::uint8_t kLit = 0x03;
-
-// Moisture, grain and metering values of a dryer at work.
-void working(shell::PanelApp& app)
-{
-    setFields(app, {{FieldId::DryerModeFlags, 0xC0},  // started, automatic
-              {FieldId::MoistureIn, 221},
-              {FieldId::MoistureOut, 154},
-              {FieldId::MoistureSetpoint, 155},
-              {FieldId::MoistureOutTemp, 1032},
-              {FieldId::GrainTempA, 98},
-              {FieldId::GrainTempB, 96},
-              {FieldId::GrainTempC, 101},
-              {FieldId::GrainTempSetpoint, 110},
-              {FieldId::UpperSetpoint, 220},
-              {FieldId::LowerSetpoint, 180},
-              {FieldId::MeterRollRpm, 784},
-              {FieldId::BushelsPerHour, 1180},
-              {FieldId::TotalBushels, 123456LL * 3600},
-              {FieldId::MeterRollSpeedPercent, 52},
-              {FieldId::MeterRollSpeedTenths, 5},
-              {FieldId::MeterSpeedMode, 1},
-              {FieldId::SamplerSettings, 0x80},
-              {FieldId::SamplerState, 0x02},
-              {FieldId::LoadUnloadFlags, 0xE0},  // not loading, unloading
-              {FieldId::LoadUnloadFlags2, 0x01},
-              {FieldId::MotorFlags, 0x08},       // metering rolls turning
-              {FieldId::DryerTypeFlags, 0x80}});
-}
-
 QImage continuousFlow(const std::filesystem::path& data)
 {
     return panelScene(data, [](shell::PanelApp& app) {
