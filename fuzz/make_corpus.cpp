@@ -32,6 +32,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -551,9 +552,9 @@ void historyStore(const fs::path& scratch)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    if (argc != 2 || argv[1][0] == '-') {
         std::cerr << "usage: make_fuzz_corpus OUTDIR\n";
-        return 2;
+        return argc == 2 && std::string_view(argv[1]) == "--help" ? 0 : 2;
     }
     outDir = argv[1];
     const fs::path scratch = fs::temp_directory_path() / ("pelarin-corpus-" + std::to_string(::getpid()));

@@ -7,6 +7,7 @@
 #include "warnings/ui/warning_help_dialog.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTreeWidget>
 #include <fstream>
@@ -116,6 +117,26 @@ TEST_F(HistoryScreen, OpensNewestFirstAndSortsThreeWays)
         click(&screen(), kHistorySortedByWarning);
         EXPECT_EQ(checked(), ".x.");
         EXPECT_FALSE(ui::findControl(&screen(), kHistoryClear)->isVisible());
+    });
+}
+
+// A row is seen whole: the four columns fit inside the list, and the date,
+// time and node of every row are shown without being cut.
+TEST_F(HistoryScreen, EveryRowFitsTheListWithItsDateAndTimeWhole)
+{
+    start();
+    openHistory([&] {
+        QTreeWidget* list = screen().list();
+        const QFontMetrics fm(list->font());
+        int total = 0;
+        for (int c = 0; c < 4; ++c) total += list->columnWidth(c);
+        EXPECT_LE(total, list->viewport()->width());
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list->topLevelItem(i);
+            for (int c = 1; c < 4; ++c) {
+                EXPECT_LT(fm.horizontalAdvance(item->text(c)), list->columnWidth(c)) << item->text(c).toStdString();
+            }
+        }
     });
 }
 

@@ -6,10 +6,15 @@
 #include "ui/message_box.h"
 #include "ui/post.h"
 #include "warnings/ui/warning_help_dialog.h"
+#include "warnings/warning_catalogue.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace pelarin::warnings {
@@ -60,6 +65,36 @@ constexpr QRect kListUnits {5, 4, 341, 152};
 const QStringList kColumns {"Shutdown ID", "Node ID", "Date", "Time"};
 const QList<int> kColumnWidths {325, 90, 90, 90};
 
+// The template's widths (595 pixels) do not fit the list at a size readable at
+// arm's length: the date would be cut and the time pushed out of sight. The
+// date, time and node columns take what their widest texts need, the warning
+// text the rest, so a row is seen whole without scrolling sideways.
+void fitColumns(QTreeWidget* list)
+{
+    const QFontMetrics fm(list->font());
+    const int pad = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 4;
+    auto widest = [&](std::initializer_list<const char*> texts) {
+        int w = 0;
+        for (const char* t : texts) w = std::max(w, fm.horizontalAdvance(QString::fromLatin1(t)));
+        return w + pad;
+    };
+    const int date = widest({"May 30, 2025", "Mar 30, 2025", "Nov 30, 2025", "Aug 30, 2025", "Dec 30, 2025"});
+    const int time = widest({"12:59 AM", "12:59 PM", "10:00 AM"});
+    int node = 0;
+    for (int id = 0; id < kCatalogueNodes; ++id) {
+        const std::string_view name = nodeName(id);
+        node = std::max(node, fm.horizontalAdvance(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))));
+    }
+    node += pad;
+    const int available = list->width() - 2 * list->frameWidth() -
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int text = std::max(kColumnWidths[0] / 2, available - date - time - node);
+    list->setColumnWidth(0, text);
+    list->setColumnWidth(1, node);
+    list->setColumnWidth(2, date);
+    list->setColumnWidth(3, time);
+}
+
 constexpr const char* kExportCaption = "SHUTDOWN HISTORY TO USB FLASH CARD";
 
 QRect toPixels(const QRect& units) { return dluRect(units.x(), units.y(), units.width(), units.height()); }
@@ -83,12 +118,18 @@ ShutdownHistoryDialog::ShutdownHistoryDialog(ShutdownRecorder& recorder, Hooks h
 {
     list_ = ui::makeListView(client(), kHistoryList, toPixels(kListUnits), kColumns, kColumnWidths);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setFont(ui::fontByHeight(15, 400));
-    list_->header()->setFont(ui::fontByHeight(15, 700));
+    QFont rowFont = ui::fontByHeight(15, 400);
+    rowFont.setStretch(QFont::SemiCondensed);
+    QFont headFont = ui::fontByHeight(15, 700);
+    headFont.setStretch(QFont::SemiCondensed);
+    list_->setFont(rowFont);
+    list_->header()->setFont(headFont);
+    list_->setTextElideMode(Qt::ElideRight);
     // The keys carry two lines of the panel's button font.
     setStyleSheet("QPushButton { padding: 2px 4px; }");
     list_->header()->setStretchLastSection(false);
     list_->setAccessibleName("Shutdown history");
+    fitColumns(list_);
 
     for (const ButtonSpec& b : kButtons) {
         QPushButton* button = ui::makePushButton(client(), b.id, b.face, toPixels(b.units));
