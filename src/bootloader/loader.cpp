@@ -279,6 +279,10 @@ void Loader::linkAnswer()
     log(nodeText(NodeText::LinkClosed, node));
     log(kBlank);
     currentNode_ = 0;
+    // An open answered with 0 makes the next tick open again; a node that
+    // always answers so is given up like one that keeps refusing, or the run
+    // would never end.
+    if (request == 1 && nodeActive_ && ++steps_.closedOpens > kMaxFailureResends + 1) giveUpNode();
 }
 
 void Loader::scanAnswer()
@@ -500,6 +504,18 @@ std::optional<std::uint8_t> Loader::nodeInProgress() const
 void Loader::StopUpload()
 {
     if (!uploadRunning_) return;
+    if (phase_ == Phase::Copy || phase_ == Phase::FinalWait) {
+        // Every node took its program; only the dryer programs' copy and the
+        // closing pause are left. Stopping here would leave new firmware with
+        // the old programs, so the run is finished instead.
+        if (phase_ == Phase::Copy) copyProgramFiles();
+        uploadRunning_ = false;
+        runFinished_ = false;
+        phase_ = Phase::NextNode;
+        log(" ");
+        log(kUploadComplete);
+        return;
+    }
     const std::optional<std::uint8_t> node = nodeInProgress();
     uploadRunning_ = false;
     nodeActive_ = false;

@@ -171,6 +171,7 @@ private:
         std::size_t bytesSent = 0;
         std::uint8_t block = 0;
         int failureResends = 0;
+        int closedOpens = 0;  // opens answered with 0; kept across the step's restarts
         int noAnswerResends = 0;
         int watch = kNoAnswerWatchTicks;
     };

@@ -314,6 +314,37 @@ TEST_F(LoaderTest, AnOpenAnsweredWithZeroCountsAsClosedAndClearsTheCurrentNode)
     EXPECT_EQ(network.node(1)->flash, flashWith(patternBytes(100)));
 }
 
+// A node that answers every open with 0 is opened again each time; the
+// seventh such answer gives it up, so the run goes on and ends.
+class LoaderClosedOpenTest : public LoaderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoaderClosedOpenTest, ANodeThatAlwaysAnswersAnOpenWithZeroIsGivenUpAtTheSeventh)
+{
+    const int zeros = GetParam();
+    {
+        writeSet({{"DI.HEX", hexText(patternBytes(100, 1))}, {"FH.HEX", hexText(patternBytes(100, 2))}});
+        keepOnly({1, 2});
+        scanAndSelect();
+        int answered = 0;
+        port.setResponder([&](const Bytes& frame) -> std::optional<Bytes> {
+            if (frame[0] == kCodeLink && frame[2] == 1 && frame[3] == 1 && answered < zeros) {
+                ++answered;
+                return withCheck({0x81, 2, 1, 0});
+            }
+            return network.answer(frame);
+        });
+        const bool closed = runUpload();
+        const bool givenUp = zeros > 6;
+        EXPECT_EQ(answered, givenUp ? 7 : 6);
+        EXPECT_EQ(uploadLog.count("PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."), givenUp ? 1u : 0u);
+        EXPECT_EQ(loader.nodeSlots()[0].result, givenUp ? NodeResult::GivenUp : NodeResult::Programmed);
+        EXPECT_EQ(network.node(2)->flash, flashWith(patternBytes(100, 2)));
+        EXPECT_EQ(closed, !givenUp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SixAndForEver, LoaderClosedOpenTest, ::testing::Values(6, 1000));
+
 struct RefusalCase {
     int refusals;
     bool givenUp;
@@ -502,6 +533,34 @@ TEST_F(LoaderTest, StopUploadClosesTheLinkAndNamesTheNodeLeftUnprogrammed)
     EXPECT_FALSE(std::filesystem::exists(disk / "Dryer.exe"));
     EXPECT_FALSE(loader.uploadRunning());
 }
+
+// Once every node is programmed only the dryer programs' copy and a pause are
+// left: a stop then finishes the run (copying if not yet done) and says so,
+// rather than leave new firmware with old programs under a false report.
+class LoaderLateStopTest : public LoaderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoaderLateStopTest, AStopAfterTheLastNodeFinishesTheRun)
+{
+    writeSet({{"DI.HEX", hexText(patternBytes(600))}});
+    keepOnly({1});
+    scanAndSelect();
+    loader.StartUpload();
+    ASSERT_TRUE(tickUntil([&] { return uploadLog.saw(kCopyingNotice); }));
+    ticks(GetParam());  // 0: before the copy; 1: in the closing pause
+    ASSERT_TRUE(loader.uploadRunning());
+    loader.StopUpload();
+
+    EXPECT_FALSE(loader.uploadRunning());
+    EXPECT_TRUE(std::filesystem::exists(disk / "Dryer.exe"));
+    EXPECT_EQ(uploadLog.count("Dryer.exe successfully copied to Hard Disk."), 1u);
+    EXPECT_EQ(uploadLog.lines().back(), "PROGRAM UPLOAD TO DRYER COMPLETE.");
+    EXPECT_FALSE(uploadLog.saw("UPLOAD STOPPED BY OPERATOR."));
+    EXPECT_FALSE(uploadLog.saw(std::string(kNoNodeFound)));
+    ticks(100);
+    EXPECT_EQ(uploadLog.count("Dryer.exe successfully copied to Hard Disk."), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyAndPause, LoaderLateStopTest, ::testing::Values(0, 1));
 
 TEST_F(LoaderTest, ScanWithAStartReasonReportsTheNetwork)
 {
