@@ -76,7 +76,7 @@ inline constexpr std::string_view kSetNotCopied =
 std::string incomplete(int problems);
 inline constexpr std::string_view kCancelling = "Cancelling...  Please wait.";
 inline constexpr std::string_view kCancelled = "Copy cancelled.  The Hard Disk was not changed.";
-inline constexpr std::string_view kCancelTooLate = "CANCEL came after the program set was put in place: the copy was completed.";
+inline constexpr std::string_view kCancelTooLate = "CANCEL came after the program set was put in place: the copy went on to its end.";
 
 }  // namespace log
 

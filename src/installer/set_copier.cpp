@@ -37,6 +37,9 @@ std::string stagingName(const std::string& set) { return ".incoming-" + set; }
 
 namespace {
 
+// Where the old set waits while a new one is renamed in (no swap available).
+std::string asideName(const std::string& set) { return ".replaced-" + set; }
+
 // The subfolders of a set that are installed elsewhere, not copied with it.
 constexpr std::string_view kSystemFiles = "SystemFiles";
 constexpr std::string_view kWarningBitmaps = "WarningBitmaps";
@@ -156,6 +159,7 @@ public:
     CopyReport go()
     {
         sink_.stage(CopyStage::Checking);
+        for (const auto& line : restoreInterruptedReplacements(job_.disk)) sink_.line(line);
         const fs::path source = job_.usb / job_.set;
         if (!platform::isProgramSetName(job_.set) || !isRealFolder(source))
             return failed(log::failed("read", printableName(job_.set), "not a program set folder on the USB flash drive"));
@@ -265,7 +269,7 @@ private:
                 swap != std::errc::operation_not_supported)
                 return placeFailed(staging, swap.value());
             // A file system that cannot swap: the old folder steps aside first.
-            const fs::path aside = job_.disk / (".replaced-" + job_.set);
+            const fs::path aside = job_.disk / asideName(job_.set);
             removeTree(aside);
             if (std::rename(target.c_str(), aside.c_str()) != 0) return placeFailed(staging, errno);
             if (std::rename(staging.c_str(), target.c_str()) != 0) {
@@ -349,6 +353,30 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::string> restoreInterruptedReplacements(const fs::path& disk)
+{
+    constexpr std::string_view prefix = ".replaced-";
+    std::vector<std::string> lines;
+    std::error_code ec;
+    std::vector<std::string> sets;
+    for (const auto& entry : fs::directory_iterator(disk, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && platform::isProgramSetName(name.substr(prefix.size())))
+            sets.push_back(name.substr(prefix.size()));
+    }
+    for (const std::string& set : sets) {
+        const fs::path aside = disk / asideName(set);
+        const fs::path target = disk / existingName(disk, set);
+        if (fs::exists(fs::symlink_status(target, ec))) {
+            removeTree(aside);  // the new set did arrive; only the cleanup was cut short
+        } else if (std::rename(aside.c_str(), target.c_str()) == 0) {
+            syncFolder(disk);
+            lines.push_back("   Note: " + set + " was restored; an earlier copy of it was interrupted.");
+        }
+    }
+    return lines;
+}
 
 CopyReport runCopy(const CopyJob& job, CopySink& sink, StopSignal& stop, FileAccess& access)
 {

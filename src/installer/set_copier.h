@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace pelarin::installer {
 
@@ -67,5 +68,11 @@ CopyReport runCopy(const CopyJob& job, CopySink& sink, StopSignal& stop, FileAcc
 
 // The folder beside the target that a set is copied into first.
 std::string stagingName(const std::string& set);
+
+// Where a file system cannot swap two folders, the old set steps aside before
+// the new one is renamed in; a power cut between the two leaves no folder
+// under the set's name. This puts such an old set back (or removes it when
+// the new one did arrive); one log line for each set restored.
+std::vector<std::string> restoreInterruptedReplacements(const std::filesystem::path& disk);
 
 }  // namespace pelarin::installer

@@ -179,6 +179,33 @@ TEST_F(SetCopier, OnAFileSystemThatCannotSwapFoldersTheOldSetStepsAsideFirst)
     EXPECT_FALSE(stagingLeft());
 }
 
+// A power cut between the two renames of that fallback leaves the old set
+// aside and nothing under its name: it is put back before anything else.
+TEST_F(SetCopier, AnOldSetLeftAsideByACutIsPutBack)
+{
+    installOldCopy();
+    writeFile(disk / stagingName(kSet) / "PelarinDryer.exe", "the new set, staged");
+    fs::rename(disk / kSet, disk / (".replaced-" + kSet));
+
+    const auto lines = restoreInterruptedReplacements(disk);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(kSet), std::string::npos);
+    fs::remove_all(disk / stagingName(kSet));
+    EXPECT_EQ(treeOf(disk), oldDisk);
+
+    // Cut after the new set arrived: only the old copy's removal is left.
+    fs::copy(disk / kSet, disk / (".replaced-" + kSet), fs::copy_options::recursive);
+    EXPECT_TRUE(restoreInterruptedReplacements(disk).empty());
+    EXPECT_EQ(treeOf(disk), oldDisk);
+
+    // A copy starts by putting such a set back, then replaces it as usual.
+    fs::rename(disk / kSet, disk / (".replaced-" + kSet));
+    access.noExchange = true;
+    EXPECT_EQ(copy().outcome, CopyOutcome::Complete);
+    EXPECT_EQ(treeOf(disk), expectedDisk("new"));
+    EXPECT_FALSE(stagingLeft());
+}
+
 TEST_F(SetCopier, LinksDevicesAndStrangeNamesOnTheDriveAreSkippedAndListed)
 {
     test::TempDir outside;

@@ -192,6 +192,8 @@ void InstallerApp::chooseSet(const std::vector<std::string>& sets)
 void InstallerApp::copySet(const std::string& set)
 {
     if (worker_.busy()) return;
+    // Before the old sets are counted: a set left aside by a cut copy is back.
+    restoreInterruptedReplacements(options_.disk);
     checkOldSets(options_.disk, [this](const Question& q) { return ask(q); }, access_);
     window_->button(kCopyFromUsbButton)->setEnabled(false);
     if (worker_.start({set, options_.usb, options_.disk, settings_.copyPause})) {

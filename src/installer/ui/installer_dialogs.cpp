@@ -250,7 +250,8 @@ void CopyDialog::poll()
                 done(Cancelled);
                 return;
             }
-            if (cancelling_) {
+            // A failed run has said why itself; only a run that went on says CANCEL came too late.
+            if (cancelling_ && e.report.outcome != CopyOutcome::Failed) {
                 log_->addItem(qs(log::kCancelTooLate));
                 log_->setCurrentRow(log_->count() - 1);
             }
