@@ -25,9 +25,15 @@ void DryerPictureWindow::painted(const Scene& scene)
     for (const TextItem* t : scene.texts()) texts << QString::fromStdString(t->text);
     const QString summary = texts.join(", ");
     if (accessibleDescription() != summary) setAccessibleDescription(summary);
+    askBatchNoticeOnce();
+}
 
-    // The question is latched before it is posted, and runs from the event
-    // loop after this paint, so no paint or timer waits on it.
+// Checked at every paint and every animation step: the bits it hangs on change
+// no drawing, so a still picture would otherwise never ask. The question is
+// latched before it is posted, and runs from the event loop afterwards, so no
+// paint or timer waits on it.
+void DryerPictureWindow::askBatchNoticeOnce()
+{
     if (!latch_.shouldAsk(batchNoticeCondition(readPictureInputs(state_)))) return;
     ui::post(this, [] { ui::messageBox(nullptr, kBatchNoticeText, kBatchNoticeCaption, ui::MbButtons::Ok); });
 }

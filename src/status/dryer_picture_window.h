@@ -22,8 +22,11 @@ public:
 
 protected:
     void painted(const Scene& scene) override;
+    void stepped() override { askBatchNoticeOnce(); }
 
 private:
+    void askBatchNoticeOnce();
+
     const link::DryerState& state_;
     std::function<PictureAnimation()> animation_;
     BatchNoticeLatch latch_;

@@ -36,6 +36,7 @@ void LiveSceneWindow::repaintChanged()
         invalidate();
         return;
     }
+    stepped();
     lastChanged_ = changedAreas(painted_, currentScene());
     if (lastChanged_.empty()) return;
     QRegion region;

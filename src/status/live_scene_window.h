@@ -29,6 +29,9 @@ public:
 protected:
     // After each paint, with what it painted.
     virtual void painted(const Scene&) {}
+    // On every periodic check once the panel has been painted, whether or not
+    // anything changed (a rule may hang on a value that changes no drawing).
+    virtual void stepped() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -199,3 +199,22 @@ TEST_F(PictureScreen, TheBatchQuestionIsLatchedAndPostedNeverAskedInsideThePaint
     test::pump(10);
     EXPECT_EQ(ui::askedMessageBoxes().size(), 2u) << "one-module tower only";
 }
+
+// The bits the question hangs on change nothing on the picture: a still dryer
+// (nothing turning, nothing to repaint) still asks at the next animation step.
+TEST_F(PictureScreen, AStillPictureAsksTheBatchQuestionAtTheNextStep)
+{
+    set(FieldId::DryingMode, 1);
+    shown();
+    ui::clearAskedMessageBoxes();
+    set(FieldId::MoistureControlType, 0x02);
+    picture().repaintChanged();
+    EXPECT_TRUE(picture().lastChangedAreas().empty()) << "nothing to repaint";
+    EXPECT_TRUE(picture().batchNoticeLatched());
+    test::pump(10);
+    ASSERT_EQ(ui::askedMessageBoxes().size(), 1u);
+    EXPECT_EQ(ui::askedMessageBoxes()[0].caption, "CONTINUE?");
+    picture().repaintChanged();
+    test::pump(10);
+    EXPECT_EQ(ui::askedMessageBoxes().size(), 1u) << "once while the condition holds";
+}
