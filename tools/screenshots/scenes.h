@@ -47,6 +47,8 @@ using FieldValues = std::vector<std::pair<link::FieldId, std::int64_t>>;
 void setFields(shell::PanelApp& app, const FieldValues& fields);
 // A continuous-flow dryer running and unloading: the state most screens are seen in.
 void runningDryer(shell::PanelApp& app);
+// A night's graph and status-chart records on the disk, the logger on.
+void plantLogs(shell::PanelApp& app, const std::filesystem::path& disk);
 
 // A fan/heater's plenum as the panel shows it.
 struct Burner {

@@ -69,16 +69,10 @@ void writeRecords(const fs::path& file, int count, int spacingSeconds)
     }
 }
 
-// Eleven hours in the graph log (a record every 10 s) and the last twenty
-// short-term samples (one every 601 s).
 void plantNight(shell::PanelApp& app, const fs::path& disk)
 {
-    writeRecords(disk / "GraphDataLog" / "GRAPH_DATA_LOG_24HR26_10_14_19_00_00.DAT", 11 * 360, 10);
-    writeRecords(disk / "ShortTermDataLog" / "DATA_LOG_24HR26_10_14_19_00_00.DAT", 20, 601);
     runningDryer(app);
-    auto& s = app.state().shadow;
-    link::writeField(s, FieldId::DataLogEnable, 1);
-    app.logSampler().state().dayLogUsedPercent = 42;
+    plantLogs(app, disk);
 }
 
 void showGraph(shell::PanelApp& app)
@@ -88,6 +82,16 @@ void showGraph(shell::PanelApp& app)
 }
 
 }  // namespace
+
+// Eleven hours in the graph log (a record every 10 s) and the last twenty
+// short-term samples (one every 601 s), with the logger on.
+void plantLogs(shell::PanelApp& app, const fs::path& disk)
+{
+    writeRecords(disk / "GraphDataLog" / "GRAPH_DATA_LOG_24HR26_10_14_19_00_00.DAT", 11 * 360, 10);
+    writeRecords(disk / "ShortTermDataLog" / "DATA_LOG_24HR26_10_14_19_00_00.DAT", 20, 601);
+    link::writeField(app.state().shadow, FieldId::DataLogEnable, 1);
+    app.logSampler().state().dayLogUsedPercent = 42;
+}
 
 void addLoggingScenes(SceneTable& scenes)
 {

@@ -44,7 +44,12 @@ void kitSample()
 
 void addMainScenes(SceneTable& scenes)
 {
-    scenes["main"] = [](const auto& data) { return panelScene(data, runningDryer); };
+    scenes["main"] = [](const std::filesystem::path& data) {
+        return panelScene(data, [data](shell::PanelApp& app) {
+            runningDryer(app);
+            plantLogs(app, data / "disk");
+        });
+    };
     scenes["view-selection"] = [](const auto& data) {
         return panelScene(data, [](shell::PanelApp& app) {
             runningDryer(app);

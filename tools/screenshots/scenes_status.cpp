@@ -18,12 +18,13 @@ using link::plenumField;
 
 QImage continuousFlow(const std::filesystem::path& data)
 {
-    return panelScene(data, [](shell::PanelApp& app) {
+    return panelScene(data, [data](shell::PanelApp& app) {
         working(app);
         setFields(app, {{FieldId::NumFanHeaters, 1},
                   {FieldId::UnloadMode, 0x83},  // VARIABLE, automatic
                   {FieldId::UnloadAutoManual, 3}});
         burners(app, {{201, 200, kHighFire, kLit}, {186, 190, kLowFire, kLit}});
+        plantLogs(app, data / "disk");
         app.mainWindow()->applyView();
         settle(app, 5);
     });
