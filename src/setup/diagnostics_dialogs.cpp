@@ -116,23 +116,23 @@ SwitchTestDialog::SwitchTestDialog(link::DryerState& state)
     : TableDialog(kTitle, dluSize(kSwitchesClient.width(), kSwitchesClient.height(), ui::DialogFont::System8)),
       state_(state), inputs_(*this, switchBits())
 {
-    std::vector<ControlSpec> specs;
-    for (const GroupPlace& g : kSwitchPlaces) specs.push_back({K::Group, -1, switchGroupTitle(g.group).data(), g.dlu});
+    std::vector<ControlSpec> controls;
+    for (const GroupPlace& g : kSwitchPlaces) controls.push_back({K::Group, -1, switchGroupTitle(g.group).data(), g.dlu});
     for (const SwitchInput& s : switchInputs()) {
         const QRect g = switchGroupRect(s.group);
         const int y = g.y() + 12 + s.row * kSwitchRow;
         if (s.pin.empty()) {
-            specs.push_back({K::Check, s.id, s.text.data(), {g.x() + 6, y, g.width() - 10, kSwitchRow}});
+            controls.push_back({K::Check, s.id, s.text.data(), {g.x() + 6, y, g.width() - 10, kSwitchRow}});
             continue;
         }
-        specs.push_back({K::Label, -1, s.pin.data(), {g.x() + 4, y, kPinWidth, kSwitchRow}});
-        specs.push_back({K::Check, s.id, s.text.data(), {g.x() + 4 + kPinWidth, y, g.width() - 7 - kPinWidth, kSwitchRow}});
+        controls.push_back({K::Label, -1, s.pin.data(), {g.x() + 4, y, kPinWidth, kSwitchRow}});
+        controls.push_back({K::Check, s.id, s.text.data(), {g.x() + 4 + kPinWidth, y, g.width() - 7 - kPinWidth, kSwitchRow}});
     }
     for (const SupplyPin& p : supplyPins()) {
         const QRect g = switchGroupRect(p.group);
-        specs.push_back({K::Label, -1, p.label.data(), {g.x() + 4, g.y() + 12 + p.row * kSwitchRow, g.width() - 8, kSwitchRow}});
+        controls.push_back({K::Label, -1, p.label.data(), {g.x() + 4, g.y() + 12 + p.row * kSwitchRow, g.width() - 8, kSwitchRow}});
     }
-    addControls(specs);
+    addControls(controls);
     addControls({{K::Button, kExit, "EXIT", {220, 226, 88, 28}}});
     // Small indicators, so that ten pins fit a connector's group, and one
     // font for every pin and input: the largest in which the longest is whole.

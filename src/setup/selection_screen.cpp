@@ -71,11 +71,11 @@ SelectionScreen::SelectionScreen(QWidget* surface, const QString& title, QRect o
     buttons_[exitId] = exit;
 }
 
-ui::PictureButton* SelectionScreen::addPictureButton(QWidget* parent, const PictureButtonSpec& spec)
+ui::PictureButton* SelectionScreen::addPictureButton(QWidget* parent, const PictureButtonSpec& button)
 {
-    auto* b = new ui::PictureButton(parent, spec.id, spec.label, spec.geometry, spec.picture, spec.picture + 1);
-    connect(b, &QAbstractButton::clicked, this, [this, id = spec.id] { pressed(id); });
-    buttons_[spec.id] = b;
+    auto* b = new ui::PictureButton(parent, button.id, button.label, button.geometry, button.picture, button.picture + 1);
+    connect(b, &QAbstractButton::clicked, this, [this, id = button.id] { pressed(id); });
+    buttons_[button.id] = b;
     return b;
 }
 

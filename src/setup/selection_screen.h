@@ -65,7 +65,7 @@ public:
     void setExitAction(std::function<void()> action) { exit_ = std::move(action); }
 
     // A picture button on `parent` (the screen's client or a panel's); a click runs the button's action.
-    ui::PictureButton* addPictureButton(QWidget* parent, const PictureButtonSpec& spec);
+    ui::PictureButton* addPictureButton(QWidget* parent, const PictureButtonSpec& button);
     // What a button does; a button without an action does nothing yet.
     void setAction(int id, std::function<void()> action) { actions_[id] = std::move(action); }
     // A button acts only while `allowed` says so (whatever action it has).

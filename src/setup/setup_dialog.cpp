@@ -53,23 +53,23 @@ QPushButton* addButton(QWidget* parent, int id, const QString& text, QRect geome
     return b;
 }
 
-QWidget* makeControl(QWidget* parent, const ControlSpec& spec)
+QWidget* makeControl(QWidget* parent, const ControlSpec& control)
 {
-    const QRect r = ui::dluRect(spec.dlu.x(), spec.dlu.y(), spec.dlu.width(), spec.dlu.height());
-    switch (spec.kind) {
-    case ControlKind::Button: return fitted(ui::makePushButton(parent, spec.id, spec.text, r));
-    case ControlKind::Radio: return ui::makeRadio(parent, spec.id, spec.text, r);
-    case ControlKind::Check: return ui::makeCheckBox(parent, spec.id, spec.text, r);
-    case ControlKind::Group: return ui::makeGroupBox(parent, spec.id, spec.text, r);
+    const QRect r = ui::dluRect(control.dlu.x(), control.dlu.y(), control.dlu.width(), control.dlu.height());
+    switch (control.kind) {
+    case ControlKind::Button: return fitted(ui::makePushButton(parent, control.id, control.text, r));
+    case ControlKind::Radio: return ui::makeRadio(parent, control.id, control.text, r);
+    case ControlKind::Check: return ui::makeCheckBox(parent, control.id, control.text, r);
+    case ControlKind::Group: return ui::makeGroupBox(parent, control.id, control.text, r);
     case ControlKind::Box: {
-        QWidget* box = ui::makeEdit(parent, spec.id, r);
-        box->setAccessibleName(spec.text);
+        QWidget* box = ui::makeEdit(parent, control.id, r);
+        box->setAccessibleName(control.text);
         box->setFont(ui::fontByHeight(std::min(18, r.height() - 6), 400));
         return box;
     }
     case ControlKind::Label: {
-        QLabel* label = ui::makeStatic(parent, spec.id, spec.text, r);
-        label->setFont(ui::fitToWidth(ui::fontByHeight(std::min(16, r.height()), 400), spec.text, r.width()));
+        QLabel* label = ui::makeStatic(parent, control.id, control.text, r);
+        label->setFont(ui::fitToWidth(ui::fontByHeight(std::min(16, r.height()), 400), control.text, r.width()));
         return label;
     }
     }

@@ -35,7 +35,7 @@ struct ControlSpec {
 };
 // Makes the control; buttons do nothing until connected. A button's caption
 // is fitted to its face.
-QWidget* makeControl(QWidget* parent, const ControlSpec& spec);
+QWidget* makeControl(QWidget* parent, const ControlSpec& control);
 // Group titles, and the texts of indicators, each kind in one font: the
 // largest in which all of that kind are whole (the panel's face is wider
 // than the one the layouts were made for).

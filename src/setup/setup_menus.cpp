@@ -51,7 +51,7 @@ ui::Answer ask(QWidget* owner, const Question& q, ui::MbButtons buttons, ui::MbI
 HardwareSetupMenu::HardwareSetupMenu(QWidget* surface, const QString& title, QRect outer, link::DryerState& state)
     : SelectionScreen(surface, title, outer, kSetupSelectionExit, kExitAt, "EXIT"), state_(state)
 {
-    for (const auto& spec : kHardwareButtons) addPictureButton(client(), spec);
+    for (const auto& button : kHardwareButtons) addPictureButton(client(), button);
     setAllowed([this](int id) { return id != kBurnerModeButton || burnerModeAvailable(); });
 }
 
@@ -83,7 +83,7 @@ void HardwareSetupMenu::paintClient(QPainter& painter, const QRect& dirty)
 ExtendedSetupMenu::ExtendedSetupMenu(QWidget* surface, const QString& title, QRect outer, link::DryerState& state)
     : SelectionScreen(surface, title, outer, kExtendedSetupExit, kExitAt, "EXIT"), state_(state)
 {
-    for (const auto& spec : kExtendedButtons) addPictureButton(client(), spec);
+    for (const auto& button : kExtendedButtons) addPictureButton(client(), button);
     // Until the dryer's switches say otherwise.
     for (int id : {kMeterRollReverseButton, kSamplerCycleRateButton, kDryerModelButton, kBatchesButton})
         button(id)->hide();

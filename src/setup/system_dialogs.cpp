@@ -35,25 +35,25 @@ constexpr int kClockRowTop[7] {14, 14 + kClockRow, 14 + 2 * kClockRow, 14 + 3 * 
 
 ClockDialog::ClockDialog() : TableDialog(kTitle, dluSize(kClockClient.width(), kClockClient.height(), ui::DialogFont::System8))
 {
-    std::vector<ControlSpec> specs {
+    std::vector<ControlSpec> controls {
         {K::Group, -1, "DATE", {2, 2, 229, 122}},
         {K::Group, -1, "TIME", {2, 128, 229, 95}},
     };
     for (std::size_t i = 0; i < 6; ++i) {
         const int y = kClockRowTop[i];
-        specs.push_back({K::Label, -1, kClockLabels[i], {8, y + 8, 44, 10}});
-        specs.push_back({K::Box, kBoxes[i], kClockLabels[i], {54, y + 5, 78, 16}});
-        specs.push_back({K::Button, kUp[i], "UP", {136, y, 44, 25}});
-        specs.push_back({K::Button, kDown[i], "DOWN", {182, y, 44, 25}});
+        controls.push_back({K::Label, -1, kClockLabels[i], {8, y + 8, 44, 10}});
+        controls.push_back({K::Box, kBoxes[i], kClockLabels[i], {54, y + 5, 78, 16}});
+        controls.push_back({K::Button, kUp[i], "UP", {136, y, 44, 25}});
+        controls.push_back({K::Button, kDown[i], "DOWN", {182, y, 44, 25}});
     }
     const int y = kClockRowTop[6];
-    specs.push_back({K::Label, -1, "AM/PM", {8, y + 8, 44, 10}});
-    specs.push_back({K::Box, kAmPm, "AM/PM", {54, y + 5, 78, 16}});
-    specs.push_back({K::Button, kAm, "AM", {136, y, 44, 25}});
-    specs.push_back({K::Button, kPm, "PM", {182, y, 44, 25}});
-    specs.push_back({K::Button, kAccept, "ACCEPT / EXIT", {2, 228, 112, 26}});
-    specs.push_back({K::Button, kCancel, "CANCEL", {119, 228, 112, 26}});
-    addControls(specs);
+    controls.push_back({K::Label, -1, "AM/PM", {8, y + 8, 44, 10}});
+    controls.push_back({K::Box, kAmPm, "AM/PM", {54, y + 5, 78, 16}});
+    controls.push_back({K::Button, kAm, "AM", {136, y, 44, 25}});
+    controls.push_back({K::Button, kPm, "PM", {182, y, 44, 25}});
+    controls.push_back({K::Button, kAccept, "ACCEPT / EXIT", {2, 228, 112, 26}});
+    controls.push_back({K::Button, kCancel, "CANCEL", {119, 228, 112, 26}});
+    addControls(controls);
     for (std::size_t i = 0; i < 6; ++i) {
         const auto value = static_cast<ClockRules::Value>(i);
         // The date's keys also move the day of the week: every box is shown again.

@@ -27,16 +27,16 @@ int TableDialog::runOver(QWidget* owner, int raise, int right)
     return exec();
 }
 
-void TableDialog::addControls(std::initializer_list<ControlSpec> specs)
+void TableDialog::addControls(std::initializer_list<ControlSpec> controls)
 {
-    addControls(std::span<const ControlSpec>(specs.begin(), specs.size()));
+    addControls(std::span<const ControlSpec>(controls.begin(), controls.size()));
 }
 
-void TableDialog::addControls(std::span<const ControlSpec> specs)
+void TableDialog::addControls(std::span<const ControlSpec> controls)
 {
-    for (const ControlSpec& spec : specs) {
-        QWidget* w = makeControl(client(), spec);
-        if (spec.id > 0) controls_[spec.id] = w;
+    for (const ControlSpec& control : controls) {
+        QWidget* w = makeControl(client(), control);
+        if (control.id > 0) controls_[control.id] = w;
     }
     fitAlike(client());
 }

@@ -40,8 +40,8 @@ public:
     void paintClient(QPainter& painter, const QRect& dirty) override;
 
 protected:
-    void addControls(std::initializer_list<ControlSpec> specs);
-    void addControls(std::span<const ControlSpec> specs);
+    void addControls(std::initializer_list<ControlSpec> controls);
+    void addControls(std::span<const ControlSpec> controls);
     // Controls made on the client by other means, found by id from now on.
     void adopt(std::initializer_list<int> ids);
     void keyPressEvent(QKeyEvent* event) override;

@@ -19,7 +19,7 @@ constexpr int kLine = 15;
 
 struct PlenumButtonSpec {
     PlenumButton button;
-    PictureButtonSpec spec;
+    PictureButtonSpec face;
 };
 
 const PlenumButtonSpec kPlenumButtons[] {
@@ -64,8 +64,8 @@ TempSelectScreen::TempSelectScreen(QWidget* surface, const QString& title, QRect
     registry.add(WindowId::GrainTempSetpointChild, grain);
 
     for (const auto& b : kPlenumButtons) {
-        plenumButtons_[static_cast<std::size_t>(b.button)] = addPictureButton(plenums->client(), b.spec);
-        setAction(b.spec.id, [this, button = b.button] { pressPlenum(button); });
+        plenumButtons_[static_cast<std::size_t>(b.button)] = addPictureButton(plenums->client(), b.face);
+        setAction(b.face.id, [this, button = b.button] { pressPlenum(button); });
     }
     addPictureButton(grain->client(), {kGrainTempButton, "Grain Temp", {3, 35, 200, 50}, picture::kGrainTemp});
     addPictureButton(grain->client(), {kGrainHiButton, "HI-TEMP", {3, 25, 127, 25}, picture::kGrainHi});

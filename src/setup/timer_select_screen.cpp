@@ -85,12 +85,12 @@ TimerSelectScreen::TimerSelectScreen(QWidget* surface, const QString& title, QRe
         {WindowId::FanDelayChild, kFanSetupCaption, {0, 191}, &TimerSelectScreen::paintFanSetup},
         {WindowId::UnloadDelayChild, kUnloadDelayCaption, {316, 191}, &TimerSelectScreen::paintUnloadDelay},
     };
-    for (const auto& spec : panels) {
-        PaintedPanel* panel = addPanel(spec.caption, QRect(spec.at, QSize(314, 190)),
-                                       [this, paint = spec.paint](Canvas& p) { (this->*paint)(p); });
-        registry.add(spec.id, panel);
+    for (const auto& entry : panels) {
+        PaintedPanel* panel = addPanel(entry.caption, QRect(entry.at, QSize(314, 190)),
+                                       [this, paint = entry.paint](Canvas& p) { (this->*paint)(p); });
+        registry.add(entry.id, panel);
         QWidget* c = panel->client();
-        switch (spec.id) {
+        switch (entry.id) {
         case WindowId::LoadDelayChild:
             addPictureButton(c, {kLoadDelayButton, "Load Delay", {3, 10, 200, 50}, picture::kLoadDelay});
             break;

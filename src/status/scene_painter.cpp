@@ -22,9 +22,9 @@ bool fits(const QFont& font, const QString& text, int width)
     return QFontMetrics(font).horizontalAdvance(text) <= width;
 }
 
-QFont fit(const Font& spec, const QString& text, int width)
+QFont fit(const Font& font, const QString& text, int width)
 {
-    const QFont base = ui::fontByHeight(spec.height, spec.weight);
+    const QFont base = ui::fontByHeight(font.height, font.weight);
     if (width <= 0 || fits(base, text, width)) return base;
     QFont narrow = base;
     for (int stretch : kStretches) {

@@ -66,11 +66,11 @@ public:
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setStyleSheet("color: black; background: transparent;");
-        const auto specs = buttonsOf(r.buttons);
-        const int total = static_cast<int>(specs.size()) * kButtonWidth + (static_cast<int>(specs.size()) - 1) * 10;
+        const auto faces = buttonsOf(r.buttons);
+        const int total = static_cast<int>(faces.size()) * kButtonWidth + (static_cast<int>(faces.size()) - 1) * 10;
         int x = (clientRect().width() - total) / 2;
         const int y = clientRect().height() - kMargin - kButtonHeight;
-        for (const auto& s : specs) {
+        for (const auto& s : faces) {
             auto* b = makePushButton(client(), static_cast<int>(s.answer), s.text, QRect(x, y, kButtonWidth, kButtonHeight));
             QObject::connect(b, &QPushButton::clicked, b, [this, a = s.answer] { done(static_cast<int>(a)); });
             x += kButtonWidth + 10;

@@ -38,11 +38,11 @@ const QRect kSetupRect(270, 340, 110, 25);
 
 TraceButton::TraceButton(QWidget* parent, std::size_t trace, QRect geometry) : QAbstractButton(parent), trace_(trace)
 {
-    const auto& spec = kTraceButtons.at(trace);
+    const auto& look = kTraceButtons.at(trace);
     setObjectName(QString::fromUtf8(kGraphTraces.at(trace).buttonName.data(),
                                     static_cast<qsizetype>(kGraphTraces.at(trace).buttonName.size())));
-    setText(spec.caption);
-    setAccessibleName(spec.caption);
+    setText(look.caption);
+    setAccessibleName(look.caption);
     setCheckable(true);
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
