@@ -509,11 +509,8 @@ void Loader::StopUpload()
         // closing pause are left. Stopping here would leave new firmware with
         // the old programs, so the run is finished instead.
         if (phase_ == Phase::Copy) copyProgramFiles();
-        uploadRunning_ = false;
-        runFinished_ = false;
         phase_ = Phase::NextNode;
-        log(" ");
-        log(kUploadComplete);
+        endComplete();
         return;
     }
     const std::optional<std::uint8_t> node = nodeInProgress();
@@ -590,10 +587,8 @@ void Loader::driveSequence()
         break;
     case Phase::FinalWait:
         if (--waitTicks_ > 0) break;
-        uploadRunning_ = false;
-        log(" ");
-        log(kUploadComplete);
-        runFinished_ = true;
+        endComplete();
+        runFinished_ = true;  // the dialog closes on the next tick
         break;
     }
 }
@@ -654,6 +649,13 @@ void Loader::activatePendingNode()
     slots_[activeSlot_].programmed = true;
     nodeActive_ = true;
     phase_ = Phase::NextNode;
+}
+
+void Loader::endComplete()
+{
+    uploadRunning_ = false;
+    log(" ");
+    log(kUploadComplete);
 }
 
 void Loader::endIncomplete()

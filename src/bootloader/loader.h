@@ -184,6 +184,7 @@ private:
     void takeNextNode();
     void activatePendingNode();
     void copyProgramFiles();
+    void endComplete();
     void endIncomplete();
     void giveUpNode();
     void stepNode();

@@ -38,7 +38,8 @@ std::string stagingName(const std::string& set) { return ".incoming-" + set; }
 namespace {
 
 // Where the old set waits while a new one is renamed in (no swap available).
-std::string asideName(const std::string& set) { return ".replaced-" + set; }
+constexpr std::string_view kAsidePrefix = ".replaced-";
+std::string asideName(const std::string& set) { return std::string(kAsidePrefix) + set; }
 
 // The subfolders of a set that are installed elsewhere, not copied with it.
 constexpr std::string_view kSystemFiles = "SystemFiles";
@@ -356,14 +357,13 @@ private:
 
 std::vector<std::string> restoreInterruptedReplacements(const fs::path& disk)
 {
-    constexpr std::string_view prefix = ".replaced-";
     std::vector<std::string> lines;
     std::error_code ec;
     std::vector<std::string> sets;
     for (const auto& entry : fs::directory_iterator(disk, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix) && platform::isProgramSetName(name.substr(prefix.size())))
-            sets.push_back(name.substr(prefix.size()));
+        if (name.starts_with(kAsidePrefix) && platform::isProgramSetName(name.substr(kAsidePrefix.size())))
+            sets.push_back(name.substr(kAsidePrefix.size()));
     }
     for (const std::string& set : sets) {
         const fs::path aside = disk / asideName(set);

@@ -321,26 +321,24 @@ class LoaderClosedOpenTest : public LoaderTest, public ::testing::WithParamInter
 TEST_P(LoaderClosedOpenTest, ANodeThatAlwaysAnswersAnOpenWithZeroIsGivenUpAtTheSeventh)
 {
     const int zeros = GetParam();
-    {
-        writeSet({{"DI.HEX", hexText(patternBytes(100, 1))}, {"FH.HEX", hexText(patternBytes(100, 2))}});
-        keepOnly({1, 2});
-        scanAndSelect();
-        int answered = 0;
-        port.setResponder([&](const Bytes& frame) -> std::optional<Bytes> {
-            if (frame[0] == kCodeLink && frame[2] == 1 && frame[3] == 1 && answered < zeros) {
-                ++answered;
-                return withCheck({0x81, 2, 1, 0});
-            }
-            return network.answer(frame);
-        });
-        const bool closed = runUpload();
-        const bool givenUp = zeros > 6;
-        EXPECT_EQ(answered, givenUp ? 7 : 6);
-        EXPECT_EQ(uploadLog.count("PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."), givenUp ? 1u : 0u);
-        EXPECT_EQ(loader.nodeSlots()[0].result, givenUp ? NodeResult::GivenUp : NodeResult::Programmed);
-        EXPECT_EQ(network.node(2)->flash, flashWith(patternBytes(100, 2)));
-        EXPECT_EQ(closed, !givenUp);
-    }
+    writeSet({{"DI.HEX", hexText(patternBytes(100, 1))}, {"FH.HEX", hexText(patternBytes(100, 2))}});
+    keepOnly({1, 2});
+    scanAndSelect();
+    int answered = 0;
+    port.setResponder([&](const Bytes& frame) -> std::optional<Bytes> {
+        if (frame[0] == kCodeLink && frame[2] == 1 && frame[3] == 1 && answered < zeros) {
+            ++answered;
+            return withCheck({0x81, 2, 1, 0});
+        }
+        return network.answer(frame);
+    });
+    const bool closed = runUpload();
+    const bool givenUp = zeros > 6;
+    EXPECT_EQ(answered, givenUp ? 7 : 6);
+    EXPECT_EQ(uploadLog.count("PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."), givenUp ? 1u : 0u);
+    EXPECT_EQ(loader.nodeSlots()[0].result, givenUp ? NodeResult::GivenUp : NodeResult::Programmed);
+    EXPECT_EQ(network.node(2)->flash, flashWith(patternBytes(100, 2)));
+    EXPECT_EQ(closed, !givenUp);
 }
 
 INSTANTIATE_TEST_SUITE_P(SixAndForEver, LoaderClosedOpenTest, ::testing::Values(6, 1000));
