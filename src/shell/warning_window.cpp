@@ -1,6 +1,6 @@
 #include "shell/warning_window.h"
 
-#include "link/field_table.h"
+#include "status/scene_painter.h"
 #include "ui/fonts.h"
 #include "ui/picture_button.h"
 #include "ui/pictures.h"
@@ -13,27 +13,14 @@ namespace pelarin::shell {
 
 namespace {
 
-using link::FieldId;
+namespace wv = warning_view;
 
 const QColor kBackground(100, 100, 100);
 const QColor kBlue(0, 0, 150);
-const QColor kStartBlue(0, 0, 200);
-const QColor kCautionRed(175, 0, 0);
 
-constexpr std::uint8_t kCoolDownRunning = 0x02;
-constexpr std::uint8_t kEmergencyCooling = 0x10;
+static_assert(wv::kTrianglePicture == ui::id(ui::Named::WarningTriangle));
 
-// The panel gives text boxes as left, top, right, bottom.
-QRect box(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
-
-void centred(QPainter& p, const QRect& r, const QString& text, const QColor& colour)
-{
-    const QFont font = p.font();
-    p.setFont(ui::fitToWidth(font, text, r.width()));
-    p.setPen(colour);
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
-    p.setFont(font);
-}
+QRect qRect(const status::Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
 }  // namespace
 
@@ -41,7 +28,7 @@ WarningWindow::WarningWindow(QWidget* surface, const QString& title, QRect outer
                              link::LinkState& link)
     : ui::PanelWindow(surface, title, outer, {true, true, kBackground}), state_(state), link_(link)
 {
-    new ui::PictureButton(client(), kWarningHelpButton, "WARNING_HELP", QRect(110, 125, 200, 50),
+    new ui::PictureButton(client(), kWarningHelpButton, "WARNING_HELP", qRect(wv::kHelpButton),
                           ui::id(ui::Named::WarningHelpUp), ui::id(ui::Named::WarningHelpDown));
 }
 
@@ -56,70 +43,40 @@ void WarningWindow::updateTitle()
     setTitle(link_.isLost() ? " CONNECTION TO DRYER LOST!" : " WARNING - DRYER SHUTTING DOWN!");
 }
 
-void WarningWindow::paintClient(QPainter& p, const QRect&)
+WarningViewInputs WarningWindow::viewInputs() const
+{
+    WarningViewInputs in = readWarningViewInputs(state_.shadow);
+    in.catalogueText = warnings::warningText({in.node, in.warning});
+    return in;
+}
+
+status::Scene WarningWindow::warningScene(bool blinkOn) const
+{
+    return warningViewScene(viewInputs(), blinkOn, clientRect().height());
+}
+
+void WarningWindow::describe(const QString& text)
+{
+    // What the view says, in both blink phases, for accessibility tools.
+    if (accessibleDescription() != text) setAccessibleDescription(text);
+}
+
+void WarningWindow::paintClient(QPainter& p, const QRect& dirty)
 {
     updateTitle();
     p.fillRect(clientRect(), kBackground);
     if (link_.isLost()) {
         paintLostConnection(p);
+        describe("Trying to Reconnect...");
         return;
     }
-    const auto node = static_cast<int>(link::readField(state_.shadow, FieldId::ShutdownNodeId));
-    const auto warning = static_cast<int>(link::readField(state_.shadow, FieldId::ShutdownWarningId));
-    if (node != 0 || warning != 0) paintShutdownWarning(p, node, warning);
-}
-
-void WarningWindow::paintShutdownWarning(QPainter& p, int node, int warning)
-{
-    const auto modeFlags = static_cast<std::uint8_t>(link::readField(state_.shadow, FieldId::DryerModeFlags));
-    const bool emergency = modeFlags & kEmergencyCooling;
-    const bool coolDown = modeFlags & kCoolDownRunning;
-
-    p.drawPixmap(20, 1, ui::picture(ui::id(ui::Named::WarningTriangle)));
-    p.setPen(QPen(QColor(255, 0, 0), 2));
-    p.drawLine(25, 50, 405, 50);
-    p.drawLine(25, 100, 405, 100);
-
-    p.setFont(ui::fontByHeight(14, 300));
-    const std::string_view text = warnings::warningText({node, warning});
-    centred(p, box(0, 65, 430, 80), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), Qt::white);
-
-    if (blinkOn_ && blinkOn_()) {
-        p.setFont(ui::fontByHeight(emergency ? 30 : coolDown ? 40 : 50, 900));
-        const QColor colour = emergency || coolDown ? QColor(0, 0, 255) : QColor(255, 0, 0);
-        if (emergency) {
-            centred(p, box(25, 0, 405, 25), "EMERGENCY COOLING", colour);
-        } else if (coolDown) {
-            const auto left = link::readField(state_.shadow, FieldId::CoolDown);
-            centred(p, box(25, 5, 405, 45), QString::asprintf("COOL DOWN: %d:%02d", int(left / 60), int(left % 60)), colour);
-        } else {
-            centred(p, box(25, 0, 405, 50), "WARNING!", colour);
-        }
+    const WarningViewInputs in = viewInputs();
+    if (in.node == 0 && in.warning == 0) {
+        describe({});
+        return;
     }
-    if (emergency) {
-        static constexpr FieldId kGrainTemps[] {FieldId::GrainTempA, FieldId::GrainTempB, FieldId::GrainTempC};
-        const auto select = link::readField(state_.shadow, FieldId::GrainTempSelect);
-        // Signed, as on every other screen: a small negative reading stays negative.
-        const auto temperature =
-            select >= 0 && select <= 2 ? static_cast<std::int16_t>(link::readField(state_.shadow, kGrainTemps[select])) : 0;
-        p.setFont(ui::fontByHeight(20, 500));
-        centred(p, box(25, 28, 405, 50), QString::asprintf("GRAIN TEMPERATURE: %d %s F", int(temperature), "\u00B0"),
-                QColor(0, 0, 100));
-    }
-
-    p.setFont(ui::fontByHeight(16, 900));
-    centred(p, box(25, 200, 405, 225), "PRESS STOP BUTTON TO CLEAR", QColor(0, 255, 0));
-    if (warning == 5 && node >= 2 && node <= 7) {
-        if (!emergency) {
-            centred(p, box(25, 220, 405, 250), "PRESS START FOR EMERGENCY COOLING", kStartBlue);
-            centred(p, box(25, 250, 405, 270), "WARNING: BEFORE ENTERING EMERGENCY COOLING INPSPECT", kCautionRed);
-            centred(p, box(25, 270, 405, 290), "DRYER FOR CAUSE OF TEMPERATURE HI LIMIT!", kCautionRed);
-        } else {
-            centred(p, box(25, 220, 405, 250), "WARNING: CONTINUE TO MONITOR DRYER", kCautionRed);
-            centred(p, box(25, 270, 405, 290), "AND TEMPERATURES!", kCautionRed);
-        }
-    }
-    if (coolDown) centred(p, box(25, 220, 405, 250), "PRESS START TO RESTART DRYER", kStartBlue);
+    status::paintScene(p, warningViewScene(in, blinkOn_ && blinkOn_(), clientRect().height()), dirty);
+    describe(QString::fromStdString(warningViewDescription(in, clientRect().height())));
 }
 
 void WarningWindow::paintLostConnection(QPainter& p)

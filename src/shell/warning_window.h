@@ -5,6 +5,7 @@
 
 #include "link/dryer_state.h"
 #include "shell/logic/lost_connection.h"
+#include "shell/logic/warning_view_layout.h"
 #include "ui/panel_window.h"
 
 #include <functional>
@@ -23,11 +24,15 @@ public:
     // The caption of the view that applies now (lost connection or shutdown warning).
     void updateTitle();
 
+    // The warning view as it is painted now, with the headline shown or not.
+    status::Scene warningScene(bool blinkOn) const;
+
     void paintClient(QPainter& painter, const QRect& dirty) override;
 
 private:
+    WarningViewInputs viewInputs() const;
     void paintLostConnection(QPainter& p);
-    void paintShutdownWarning(QPainter& p, int node, int warning);
+    void describe(const QString& text);
 
     link::DryerState& state_;
     link::LinkState& link_;

@@ -72,6 +72,18 @@ void addMainScenes(SceneTable& scenes)
             settle(app, 4);
         });
     };
+    // The fullest warning view: a grain overheat during the cool-down, five instruction lines.
+    scenes["shutdown-warning-cool-down"] = [](const auto& data) {
+        return panelScene(data, [](shell::PanelApp& app) {
+            runningDryer(app);
+            auto& s = app.state().shadow;
+            link::writeField(s, link::FieldId::ShutdownNodeId, 2);
+            link::writeField(s, link::FieldId::ShutdownWarningId, 5);
+            link::writeField(s, link::FieldId::DryerModeFlags, 0x02);
+            link::writeField(s, link::FieldId::CoolDown, 9 * 60 + 58);
+            settle(app, 4);
+        });
+    };
     scenes["batch"] = [](const auto& data) {
         return panelScene(data, [](shell::PanelApp& app) {
             link::writeField(app.state().shadow, link::FieldId::DryingMode, 1);
