@@ -162,7 +162,9 @@ TEST(Packages, AreLintianCleanButForTheWarningsExplainedInTheDocs)
 {
     NEED_PACKAGES(debs);
     if (run("command -v lintian").code != 0) GTEST_SKIP() << "lintian is not installed";
-    std::string command = "lintian --no-cfg --display-level '>=warning' --fail-on none";
+    // Lintian advises against running as root; it needs no privilege.
+    std::string command = ::geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp " : "";
+    command += "lintian --no-cfg --display-level '>=warning' --fail-on none";
     for (const auto& [name, deb] : debs) command += " " + q(deb);
     const auto result = run(command);
     ASSERT_EQ(result.code, 0) << result.out;
@@ -324,6 +326,14 @@ TEST(Packages, InstallUpgradeAndPurgeLeaveNothingButTheUser)
     EXPECT_EQ(sim.code, 0);
     EXPECT_TRUE(has(sim.out, "Usage: dryer-sim")) << sim.out;
     EXPECT_EQ(run("/usr/libexec/pelarin/pelarin-session --help").code, 0);
+    {
+        // The demo makers, from /usr/bin: their sets start the programs in /usr/bin.
+        TempDir demo;
+        EXPECT_EQ(run("/usr/bin/make-help-files " + q(demo / "help")).code, 0);
+        EXPECT_EQ(run("/usr/bin/make-demo-usb --usb " + q(demo / "usb")).code, 0);
+        EXPECT_TRUE(has(readFile(demo / "usb" / "VAV_IROVO_D102" / "PelarinDryer.exe"), "/usr/bin/PelarinDryer"));
+        EXPECT_EQ(run("/usr/bin/make-demo-set --disk " + q(demo / "disk")).code, 0);
+    }
 
     // The user, in the groups of the serial port, the seat and the render node.
     const auto passwd = run("getent passwd pelarin").out;
