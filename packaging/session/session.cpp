@@ -115,7 +115,8 @@ std::optional<long long> number(std::string_view text)
 {
     long long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    // A day at most: the waits are doubled, and must not overflow.
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 86'400'000) return std::nullopt;
     return value;
 }
 
@@ -123,8 +124,9 @@ std::optional<long long> number(std::string_view text)
 
 Millis RestartPolicy::next(Millis ranFor, Millis previous) const
 {
-    if (ranFor >= steady || previous.count() <= 0) return first;
-    return std::min(longest, std::max(first, previous * 2));
+    if (ranFor >= steady || previous.count() < 0) return first;
+    // Doubled from at least 1 ms: a wait of 0 must not stay 0 for ever.
+    return std::min(longest, std::max(first, std::max(previous, Millis(1)) * 2));
 }
 
 std::vector<pid_t> descendants(pid_t root)
@@ -161,7 +163,7 @@ int runSession(const SessionOptions& options)
         return 1;
     }
 
-    Millis delay {0};
+    Millis delay {-1};  // none yet
     for (;;) {
         const auto startedAt = Clock::now();
         const pid_t first = start(options.command, original);
@@ -207,7 +209,7 @@ SessionOptions parseSessionOptions(const std::vector<std::string>& args, std::st
     SessionOptions o;
     help = false;
     std::size_t i = 0;
-    for (; i < args.size(); ++i) {
+    while (i < args.size()) {
         const std::string& a = args[i];
         if (a == "--") {
             ++i;
@@ -229,11 +231,11 @@ SessionOptions parseSessionOptions(const std::vector<std::string>& args, std::st
         }
         const auto value = i + 1 < args.size() ? number(args[i + 1]) : std::nullopt;
         if (!value) {
-            error = a + " needs a number of milliseconds";
+            error = a + " needs a number of milliseconds (at most 86400000)";
             return o;
         }
         *target = Millis(*value);
-        ++i;
+        i += 2;
     }
     o.command.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     if (o.command.empty()) error = "the program to start is missing (see --help)";

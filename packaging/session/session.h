@@ -20,7 +20,8 @@ struct RestartPolicy {
     Millis longest {30000}; // the wait doubles up to this while chains end quickly
     Millis steady {60000};
 
-    // The wait after a chain that ran `ranFor`, given the wait before it.
+    // The wait after a chain that ran `ranFor`, given the wait before it
+    // (negative: none yet).
     Millis next(Millis ranFor, Millis previous) const;
 };
 

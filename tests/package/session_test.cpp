@@ -63,7 +63,7 @@ TEST(RestartPolicy, WaitsLongerWhileTheChainKeepsEndingQuickly)
     struct Case {
         Millis ran, previous, expected;
     } cases[] = {
-        {Millis(0), Millis(0), Millis(1000)},          // the first restart
+        {Millis(0), Millis(-1), Millis(1000)},         // the first restart
         {Millis(500), Millis(1000), Millis(2000)},     // ended quickly again: doubled
         {Millis(500), Millis(16000), Millis(30000)},   // never beyond the longest wait
         {Millis(500), Millis(30000), Millis(30000)},
@@ -72,6 +72,12 @@ TEST(RestartPolicy, WaitsLongerWhileTheChainKeepsEndingQuickly)
     };
     for (const auto& c : cases)
         EXPECT_EQ(p.next(c.ran, c.previous), c.expected) << c.ran.count() << " after " << c.previous.count();
+
+    // No wait at all asked: it still grows while the chain keeps failing.
+    const RestartPolicy none {Millis(0), Millis(30000), Millis(60000)};
+    EXPECT_EQ(none.next(Millis(5), Millis(-1)), Millis(0));
+    EXPECT_EQ(none.next(Millis(5), Millis(0)), Millis(2));
+    EXPECT_EQ(none.next(Millis(5), Millis(2)), Millis(4));
 }
 
 TEST(SessionOptions, TakesTheProgramAndItsArgumentsAfterTheOptions)
@@ -99,9 +105,11 @@ TEST(SessionOptions, RefusesWhatItCannotRun)
         {{}, "the program to start is missing (see --help)"},
         {{"--restart-delay", "50"}, "the program to start is missing (see --help)"},
         {{"prog"}, "the program to start needs an absolute path"},
-        {{"--restart-delay", "x", "/bin/prog"}, "--restart-delay needs a number of milliseconds"},
-        {{"--restart-delay", "-5", "/bin/prog"}, "--restart-delay needs a number of milliseconds"},
-        {{"--steady"}, "--steady needs a number of milliseconds"},
+        {{"--restart-delay", "x", "/bin/prog"}, "--restart-delay needs a number of milliseconds (at most 86400000)"},
+        {{"--restart-delay", "-5", "/bin/prog"}, "--restart-delay needs a number of milliseconds (at most 86400000)"},
+        {{"--longest-delay", "86400001", "/bin/prog"},
+         "--longest-delay needs a number of milliseconds (at most 86400000)"},
+        {{"--steady"}, "--steady needs a number of milliseconds (at most 86400000)"},
         {{"--bogus", "/bin/prog"}, "unknown option '--bogus' (see --help)"},
     };
     for (const auto& c : cases) {
