@@ -65,9 +65,11 @@ protected:
         if (::geteuid() == 0) {
             asUser_ = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
             ::chown(dir_.path().c_str(), 65534, 65534);
-            if (run({"/bin/sh", "-c", "test -x " + (binDir() / "PelarinDryer").string()}) != 0)
-                GTEST_SKIP() << "the build folder is not open to the user nobody";
         }
+        // The programs run from a copy: the build folder may be closed to nobody.
+        fs::create_directories(dir_ / "bin");
+        for (const char* program : {"PelarinDryer", "pelarin-session"})
+            fs::copy_file(binDir() / program, dir_ / "bin" / program);
         for (const char* sub : {"runtime", "disk", "config"}) {
             fs::create_directories(dir_ / sub);
             ::chown((dir_ / sub).c_str(), ::geteuid() == 0 ? 65534 : ::geteuid(), ::geteuid() == 0 ? 65534 : ::getegid());
@@ -112,7 +114,7 @@ protected:
         const auto path = dir_ / "first";
         std::ofstream(path) << "#!/bin/sh\n" << script;
         ::chmod(path.c_str(), 0755);
-        const std::string cage = "exec /usr/bin/cage -d -- " + (binDir() / "pelarin-session").string() +
+        const std::string cage = "exec /usr/bin/cage -d -- " + (dir_ / "bin" / "pelarin-session").string() +
                                  " --restart-delay 200 " + path.string() + " 2>" + (dir_ / "cage.log").string();
         std::vector<std::string> args(asUser_.begin(), asUser_.end());
         args.insert(args.end(), {"/bin/sh", "-c", cage});
@@ -156,7 +158,7 @@ protected:
 
 TEST_F(Kiosk, ShowsThePanelAndBringsItBackWhenItEnds)
 {
-    startKiosk("exec " + (binDir() / "PelarinDryer").string() + " --fullscreen\n");
+    startKiosk("exec " + (dir_ / "bin" / "PelarinDryer").string() + " --fullscreen\n");
     ASSERT_TRUE(waitFor([&] { return panelShown(); }, 30s)) << log();
     const auto first = panels(kiosk_->pid());
     ASSERT_EQ(first.size(), 1u);
@@ -176,7 +178,7 @@ TEST_F(Kiosk, ShowsThePanelAndBringsItBackWhenItEnds)
 TEST_F(Kiosk, KeepsADetachedHandOverWithoutStartingAgain)
 {
     const auto starts = dir_ / "starts";
-    startKiosk("echo start >> " + starts.string() + "\nsetsid " + (binDir() / "PelarinDryer").string() +
+    startKiosk("echo start >> " + starts.string() + "\nsetsid " + (dir_ / "bin" / "PelarinDryer").string() +
                " --fullscreen &\nexit 0\n");
     ASSERT_TRUE(waitFor([&] { return panelShown(); }, 30s)) << log();
     std::this_thread::sleep_for(2s);
