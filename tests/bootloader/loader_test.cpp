@@ -475,7 +475,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnusableFileCase {"BadChecksum", [](const std::filesystem::path&) {},
                                         " >> Line 3 fails its record checksum; not converted."},
                       UnusableFileCase {"Vanished", [](const std::filesystem::path& p) { std::filesystem::remove(p); },
-                                        " >> File could not be read."}),
+                                        " >> File could not be read."},
+                      // objcopy's file of a program linked for 0x10000: a 02 record first.
+                      UnusableFileCase {"DataPast64KiB",
+                                        [](const std::filesystem::path& p) {
+                                            const TempDir scratch;
+                                            const std::string text = objcopyHex(patternBytes(64), 0x10000, scratch.path());
+                                            ASSERT_FALSE(text.empty()) << "objcopy (binutils) did not write the file";
+                                            writeFile(p, text);
+                                        },
+                                        " >> Line 2 puts data at 0x10000, outside the node's 64 KiB (0x0000-0xFFFF); "
+                                        "not converted."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTest, AFailedCopyIsReportedAndKeepsTheOldFile)
