@@ -105,6 +105,8 @@ public:
     // Talks through another port instead (tests, benchmarks); null for none.
     void attachPort(LoaderPort* port) { port_ = port; }
     void closePort();
+    // What to watch for the port's bytes (-1: none to watch).
+    int portHandle() const { return port_ ? port_->handle() : -1; }
 
     // --- frame builders: each resets the receive state, fills the transmit
     // buffer, sets the answer length, appends the CRC and marks the frame for
