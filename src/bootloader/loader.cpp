@@ -155,7 +155,11 @@ void Loader::LoaderTick()
     driveSequence();
     stepNode();
     driveScan();
+    const bool answered = complete_;
     handleAnswer();
+    // An answer this tick read whole: at the fast pace its next frame
+    // follows after the gap, not a tick later.
+    if (answered) continueFast();
     send();
 }
 
@@ -239,13 +243,18 @@ bool Loader::LoaderReact()
     waiting_ = false;
     complete_ = true;
     handleAnswer();
+    continueFast();
+    return took;
+}
+
+void Loader::continueFast()
+{
     // A node that finished, was given up or fell back goes on with the ticks.
-    if (!nodeFast()) return took;
+    if (!nodeFast()) return;
     stepAfterAnswer();
     while (nodeFast() && !steps_.busy) startNextStep();
     held_ = sendMarked_;
     heldOverTick_ = false;
-    return took;
 }
 
 // --- answers

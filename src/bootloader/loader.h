@@ -43,7 +43,7 @@ inline constexpr int kSequenceWaitTicks = 40;    // the sequence's 2-second wait
 // last one is in, after a short gap for the line to turn around; a 64 KiB
 // node in about 20 s, the line's own limit.
 enum class UploadPace { Fast, Original };
-inline constexpr int kInterFrameGapMs = 3;
+inline constexpr int kInterFrameGapMs = 2;
 // A node that leaves this many steps unanswered at the fast pace is
 // programmed again from the start at the original pace.
 inline constexpr int kFastSilencesBeforeFallback = 2;
@@ -225,6 +225,7 @@ private:
     void giveUpNode();
     void fallBack();
     bool stepAfterAnswer();
+    void continueFast();
     void stepNode();
     void startNextStep();
     void driveScan();

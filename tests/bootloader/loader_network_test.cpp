@@ -177,12 +177,14 @@ TEST(PacedLine, BytesReachTheNodeAtTheLineRate)
     const Bytes frame(261, 0x42);
     const auto t0 = Clock::now();
     reader.arrive(frame.data(), frame.size(), t0);
-    // 261 bytes of 11 bits at 38400 baud: 74.8 ms.
+    // 261 bytes of 11 bits at 38400 baud: 74.8 ms. The simulator wakes once
+    // the frame's last byte is in.
+    EXPECT_NEAR(static_cast<double>(reader.untilNext(t0).count()), 74766.0, 3.0);
     EXPECT_EQ(reader.take(t0 + 1ms).size(), 3u);
     EXPECT_EQ(reader.take(t0 + 74ms).size(), 255u);
     EXPECT_GT(reader.untilNext(t0 + 74ms).count(), 0);
     EXPECT_EQ(reader.take(t0 + 75ms).size(), 3u);
-    EXPECT_EQ(reader.untilNext(t0 + 75ms), 1000ms);
+    EXPECT_EQ(reader.untilNext(t0 + 75ms), std::chrono::seconds(1));
 
     PacedWriter writer(true);
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(writer.queue(Bytes(5, 0), t0) - t0).count(), 1432);

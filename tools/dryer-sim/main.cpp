@@ -171,13 +171,17 @@ int main(int argc, char** argv)
     while (!g_stop) {
         const auto now = Clock::now();
         auto wait = writer.flush(line, now);
-        const auto untilStep = std::chrono::duration_cast<std::chrono::milliseconds>(lastAdvance + kModelStep - now);
-        wait = std::max(std::chrono::milliseconds(0),
-                        std::min({wait, untilStep, noise.untilNext(now), reader.untilNext(now)}));
+        const auto untilStep = std::chrono::duration_cast<std::chrono::microseconds>(lastAdvance + kModelStep - now);
+        wait = std::max(std::chrono::microseconds(0),
+                        std::min({wait, untilStep, std::chrono::microseconds(noise.untilNext(now)), reader.untilNext(now)}));
 
         // A closed standard input is left out: poll would report its hang-up for ever.
+        // Waits to the microsecond: the line's bytes are a third of a millisecond apart.
         pollfd fds[2] {{line, POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}};
-        poll(fds, 2, static_cast<int>(wait.count()));
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+        const timespec timeout {static_cast<time_t>(seconds.count()),
+                                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds).count())};
+        ppoll(fds, 2, &timeout, nullptr);
 
         if (fds[0].revents & POLLIN) {
             std::uint8_t buf[1024];
@@ -200,6 +204,8 @@ int main(int argc, char** argv)
             if (auto reply = loader->answerAt(frame->bytes, arrived)) loader->answerSent(writer.queue(*reply, Clock::now()));
         }
         for (auto& bytes : noise.due(Clock::now())) writer.queue(bytes, Clock::now());
+        // An answer starts on the line now, not after the next wait.
+        writer.flush(line, Clock::now());
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             char buf[512];
             const ssize_t n = ::read(0, buf, sizeof buf);

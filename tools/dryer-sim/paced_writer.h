@@ -20,7 +20,7 @@ public:
     Clock::time_point queue(const std::vector<std::uint8_t>& bytes, Clock::time_point now);
     // Writes what is due to `fd`; returns how long until more is due (or a
     // long wait when nothing is queued).
-    std::chrono::milliseconds flush(int fd, Clock::time_point now);
+    std::chrono::microseconds flush(int fd, Clock::time_point now);
     bool idle() const { return pending_.empty(); }
 
 private:
@@ -44,7 +44,7 @@ public:
     // The bytes that have come in over the line by `now`.
     std::vector<std::uint8_t> take(Clock::time_point now);
     // How long until the next byte is in (a long wait when none is on its way).
-    std::chrono::milliseconds untilNext(Clock::time_point now) const;
+    std::chrono::microseconds untilNext(Clock::time_point now) const;
 
 private:
     struct Due {

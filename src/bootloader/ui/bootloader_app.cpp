@@ -129,14 +129,17 @@ void BootLoaderApp::watchPort()
     if (handle < 0) return;
     readable_ = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
     readable_->setEnabled(false);
-    QObject::connect(readable_.get(), &QSocketNotifier::activated, readable_.get(), [this] { react(); });
+    QObject::connect(readable_.get(), &QSocketNotifier::activated, readable_.get(), [this] {
+        // Readable without a byte to take (a hang-up): no more watching until
+        // the next frame, or the notifier would fire for ever; the ticks go on.
+        if (!loader_.LoaderReact()) quietAfter_ = loader_.framesSent();
+        paceSync();
+    });
 }
 
 void BootLoaderApp::react()
 {
-    // Readable without a byte to take (a hang-up): no more watching until the
-    // next frame, or the notifier would fire for ever; the ticks go on.
-    if (!loader_.LoaderReact() && readable_ && readable_->isEnabled()) quietAfter_ = loader_.framesSent();
+    loader_.LoaderReact();
     paceSync();
 }
 
