@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -94,6 +95,12 @@ void BM_UploadImageToOneNode(benchmark::State& state)
         }
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         state.counters["ticks"] = app.ticks() - ticksBefore;
+        // What made a slow run slow: resends after silence, a fall back to the original pace.
+        const auto& lines = app.uploadLog().lines();
+        state.counters["resends"] = static_cast<double>(std::count(lines.begin(), lines.end(), std::string(kTryingAgain)));
+        state.counters["fallbacks"] = static_cast<double>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("Fast upload failed") != std::string::npos;
+        }));
         if (loader.nodeSlots()[0].result != NodeResult::Programmed) state.SkipWithError("the node was not programmed");
         runUntil([&] { return !loader.uploadRunning(); }, 10000);
     }

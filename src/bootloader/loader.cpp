@@ -204,7 +204,8 @@ void Loader::send()
         logBoth(kTryingAgain);
     }
     // A frame prepared on an answer waits out its gap; should the driver not
-    // send it, the tick after next does.
+    // send it, a later tick does, never the first one after it was held
+    // (that one may come within the gap).
     if (held_ && !heldOverTick_) {
         heldOverTick_ = true;
         return;
