@@ -24,23 +24,25 @@ int digit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
 // What a converted text must have given: every data record up to the first
-// end record stored at its 16-bit address, addresses past the image dropped;
-// nothing when some record is damaged or no end record comes in the walk.
+// end record stored at its full address (the base of the last 02 or 04
+// record plus its own), start-address records passed over; nothing when some
+// record is damaged or of another type, data lies past 0xFFFF, or no end
+// record comes in the walk.
 struct Plain {
     std::array<std::uint8_t, kImageCapacity> bytes;
     std::size_t length = 0;
-    std::size_t dropped = 0;
 };
 
 bool plainReading(std::string_view text, Plain& out)
 {
     out.bytes.fill(0xFF);
     out.length = 0;
-    out.dropped = 0;
+    std::uint64_t base = 0;
     const std::string_view walk = text.substr(0, kHexWalkLimit);
     for (std::size_t pos = walk.find(':'); pos != std::string_view::npos; pos = walk.find(':', pos)) {
         std::array<std::uint8_t, 260> record {};
@@ -60,15 +62,20 @@ bool plainReading(std::string_view text, Plain& out)
             sum = static_cast<std::uint8_t>(sum + *b);
         }
         if (sum != 0) return false;
-        if (record[3] == 0x01) return out.length > 0;
-        const std::size_t address = record[1] << 8 | record[2];
-        for (std::size_t i = 0; i < *count; ++i) {
-            if (address + i >= kImageCapacity) {
-                ++out.dropped;
-                continue;
+        const std::uint8_t type = record[3];
+        if (type == 0x01) return out.length > 0;
+        if (type == 0x02 || type == 0x04) {
+            if (*count != 2) return false;
+            base = std::uint64_t {static_cast<std::uint32_t>(record[4] << 8 | record[5])} << (type == 0x02 ? 4 : 16);
+        } else if (type == 0x00) {
+            const std::uint64_t address = base + (record[1] << 8 | record[2]);
+            for (std::size_t i = 0; i < *count; ++i) {
+                if (address + i >= kImageCapacity) return false;
+                out.bytes[address + i] = record[4 + i];
+                out.length = std::max<std::size_t>(out.length, address + i + 1);
             }
-            out.bytes[address + i] = record[4 + i];
-            out.length = std::max(out.length, address + i + 1);
+        } else if (type != 0x03 && type != 0x05) {
+            return false;
         }
         pos += 1 + 2 * total;
     }
@@ -120,7 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(image.length >= 1 && image.length <= kImageCapacity);
     FUZZ_CHECK(image.length == plain.length);
     FUZZ_CHECK(image.bytes == plain.bytes);
-    FUZZ_CHECK(result.droppedBytes == plain.dropped);
-    FUZZ_CHECK(lines.size() == (plain.dropped > 0 ? 1u : 0u));
+    FUZZ_CHECK(lines.empty());
     return 0;
 }

@@ -341,6 +341,15 @@ void hexFile()
     std::string badSum = hexText(patternBytes(8, 0), 0, 8);
     badSum[10] = badSum[10] == '0' ? '1' : '0';
     seed("bad_checksum", 0, badSum);
+    // As objcopy and compilers write them: start addresses, an extended segment base, an unknown type.
+    std::string objcopyStyle = hexRecord(0x04, 0, {0x00, 0x00}) + hexText(patternBytes(32, 3), 0x0100, 16);
+    objcopyStyle.insert(objcopyStyle.rfind(':'), hexRecord(0x03, 0, {0x00, 0x00, 0x01, 0x00}));
+    seed("start_address_records", 0, objcopyStyle);
+    seed("segment_base_and_start", 1,
+         hexRecord(0x02, 0, {0x0F, 0x00}) + hexRecord(0x00, 0x0010, patternBytes(16, 6)) +
+             hexRecord(0x03, 0, {0x00, 0x00, 0x01, 0x00}) + hexRecord(0x05, 0, {0x12, 0x34, 0x56, 0x78}) +
+             hexRecord(0x01, 0, {}));
+    seed("unknown_record_type", 0, hexRecord(0x00, 0, {1, 2}) + hexRecord(0x06, 0, {0}) + hexRecord(0x01, 0, {}));
 }
 
 // --- help_text: node id, warning number, then the text.

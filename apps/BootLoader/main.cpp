@@ -2,6 +2,7 @@
 // firmware into its nodes and hands over to the dryer program.
 
 #include "bootloader/loader_texts.h"
+#include "bootloader/upload_pace.h"
 #include "bootloader/ui/bootloader_app.h"
 #include "platform/options.h"
 #include "ui/fonts.h"
@@ -21,14 +22,28 @@ std::string reasonHelp()
     return text;
 }
 
+std::string paceHelp()
+{
+    return "  --upload-pace fast|original\n"
+           "                     fast (default): each frame as soon as the node has answered the last;\n"
+           "                     original: one step per 50 ms tick (PELARIN_UPLOAD_PACE; stored as\n"
+           "                     UPLOAD_PACE under Software\\Korvane\\BootLoader in --config: 0 fast, 1 original)\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     using namespace pelarin;
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto env = [](const char* n) { return std::getenv(n); };
+    const bootloader::PaceChoice pace = bootloader::takeUploadPaceOption(args, env);
+    if (!pace.error.empty()) {
+        std::cerr << "BootLoader: " << pace.error << "\n";
+        return 2;
+    }
     const platform::ParseResult parsed =
-        platform::parseOptions(args, [](const char* n) { return std::getenv(n); }, true, 1, false);
+        platform::parseOptions(args, env, true, 1, false);
     if (!parsed.options) {
         std::cerr << "BootLoader: " << parsed.error << "\n";
         return 2;
@@ -37,7 +52,7 @@ int main(int argc, char** argv)
     if (options.help) {
         std::cout << platform::usageText("BootLoader", "Loads firmware into the dryer's controller nodes.", true,
                                          "[REASON]", false)
-                  << reasonHelp();
+                  << paceHelp() << reasonHelp();
         return 0;
     }
     if (options.version) {
@@ -54,7 +69,10 @@ int main(int argc, char** argv)
     ui::usePanelFace();
     ui::quitOnTerminationSignals(app);
 
-    bootloader::ui::BootLoaderApp loader(options);
+    bool odd = false;
+    if (!pace.pace) bootloader::LoadUploadPace(platform::RegistryStore(options.config), &odd);
+    if (odd) std::cerr << "BootLoader: the stored UPLOAD_PACE is neither 0 nor 1; uploading at the fast pace\n";
+    bootloader::ui::BootLoaderApp loader(options, pace.pace);
     loader.start();
     return app.exec();
 }

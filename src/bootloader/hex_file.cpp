@@ -1,6 +1,7 @@
 #include "bootloader/hex_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 
@@ -12,6 +13,7 @@ int hexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
@@ -64,17 +66,26 @@ HexStatus readRecord(std::string_view text, std::size_t pos, Record& record)
     return HexStatus::Converted;
 }
 
-void store(const Record& record, HexImage& image, HexResult& result)
+// Record types.
+constexpr std::uint8_t kData = 0x00;
+constexpr std::uint8_t kEnd = 0x01;
+constexpr std::uint8_t kSegmentBase = 0x02;
+constexpr std::uint8_t kSegmentStart = 0x03;
+constexpr std::uint8_t kLinearBase = 0x04;
+constexpr std::uint8_t kLinearStart = 0x05;
+
+// Stores a data record at base + its address; false, with the first address
+// beyond the image, when any of its bytes falls outside.
+bool store(const Record& record, std::uint32_t base, HexImage& image, std::uint32_t& outside)
 {
-    for (std::size_t i = 0; i < record.count; ++i) {
-        const std::size_t at = std::size_t {record.address} + i;
-        if (at >= kImageCapacity) {
-            ++result.droppedBytes;
-            continue;
-        }
-        image.bytes[at] = record.data[i];
-        image.length = std::max(image.length, at + 1);
+    const std::uint64_t first = std::uint64_t {base} + record.address;
+    if (record.count > 0 && first + record.count > kImageCapacity) {
+        outside = static_cast<std::uint32_t>(std::max<std::uint64_t>(first, kImageCapacity));
+        return false;
     }
+    for (std::size_t i = 0; i < record.count; ++i) image.bytes[first + i] = record.data[i];
+    if (record.count > 0) image.length = std::max<std::size_t>(image.length, first + record.count);
+    return true;
 }
 
 HexResult refuse(HexResult result, HexStatus status, HexImage& image)
@@ -93,6 +104,7 @@ HexResult convertHex(std::string_view text, HexImage& image)
     result.bytesRead = text.size();
     const std::size_t limit = std::min(text.size(), kHexWalkLimit);
     std::size_t line = 1;
+    std::uint32_t base = 0;  // upper address bits from the last 02 or 04 record
     for (std::size_t pos = 0; pos < limit; ++pos) {
         if (text[pos] == '\n') ++line;
         if (text[pos] != ':') continue;
@@ -100,11 +112,24 @@ HexResult convertHex(std::string_view text, HexImage& image)
         result.line = line;
         if (const HexStatus status = readRecord(text, pos + 1, record); status != HexStatus::Converted)
             return refuse(result, status, image);
-        if (record.type == 0x01) {
+        switch (record.type) {
+        case kData:
+            if (!store(record, base, image, result.address)) return refuse(result, HexStatus::OutsideImage, image);
+            break;
+        case kEnd:
             result.line = 0;
             return image.length == 0 ? refuse(result, HexStatus::NoData, image) : result;
+        case kSegmentBase:
+        case kLinearBase: {
+            if (record.count != 2) return refuse(result, HexStatus::BadRecord, image);
+            const std::uint32_t value = std::uint32_t {record.data[0]} << 8 | record.data[1];
+            base = record.type == kSegmentBase ? value << 4 : value << 16;
+            break;
         }
-        store(record, image, result);
+        case kSegmentStart:
+        case kLinearStart: break;  // where a program starts, not what it holds
+        default: result.recordType = record.type; return refuse(result, HexStatus::UnknownType, image);
+        }
         pos = record.end - 1;
     }
     result.line = 0;
@@ -131,28 +156,27 @@ HexResult LoadHexFile(const std::filesystem::path& path, HexImage& image)
 
 std::vector<std::string> hexResultLines(const HexResult& result)
 {
-    std::vector<std::string> lines;
     const std::string line = std::to_string(result.line);
+    char number[16];
     switch (result.status) {
-    case HexStatus::Converted: break;
-    case HexStatus::Unreadable: lines.emplace_back(" >> File could not be read."); break;
-    case HexStatus::TooLarge: lines.emplace_back(" >> File is larger than 524288 bytes; not converted."); break;
+    case HexStatus::Converted: return {};
+    case HexStatus::Unreadable: return {" >> File could not be read."};
+    case HexStatus::TooLarge: return {" >> File is larger than 524288 bytes; not converted."};
     case HexStatus::BadRecord:
-        lines.push_back(" >> Line " + line + " is not a HEX record (hex digits are 0-9 and A-F); not converted.");
-        break;
-    case HexStatus::BadChecksum:
-        lines.push_back(" >> Line " + line + " fails its record checksum; not converted.");
-        break;
+        return {" >> Line " + line + " is not a whole HEX record (cut off, or not a hex digit where one belongs); not converted."};
+    case HexStatus::BadChecksum: return {" >> Line " + line + " fails its record checksum; not converted."};
+    case HexStatus::UnknownType:
+        std::snprintf(number, sizeof number, "%02X", result.recordType);
+        return {" >> Line " + line + " is a record of type " + number + ", which is no data, address or end; not converted."};
+    case HexStatus::OutsideImage:
+        std::snprintf(number, sizeof number, "0x%X", static_cast<unsigned>(result.address));
+        return {" >> Line " + line + " puts data at " + number +
+                ", outside the node's 64 KiB (0x0000-0xFFFF); not converted."};
     case HexStatus::NoEndRecord:
-        lines.emplace_back(" >> No end record in the first 262144 characters (file cut off?); not converted.");
-        break;
-    case HexStatus::NoData: lines.emplace_back(" >> File holds no data for the image; not converted."); break;
+        return {" >> No end record in the first 262144 characters (file cut off?); not converted."};
+    case HexStatus::NoData: return {" >> File holds no data for the image; not converted."};
     }
-    if (result.droppedBytes > 0) {
-        lines.push_back(" >> " + std::to_string(result.droppedBytes) +
-                        " data byte(s) addressed beyond the 65535-byte image were dropped.");
-    }
-    return lines;
+    return {};
 }
 
 }  // namespace pelarin::bootloader

@@ -1,7 +1,10 @@
 #pragma once
-// Intel HEX text into the flat image a node's flash is written from. Every
-// record address is the 16-bit address of its record (no extended
-// addressing); only '0'-'9' and upper-case 'A'-'F' are hex digits.
+// Intel HEX text into the flat image a node's flash is written from, as
+// toolchains write it: data records (00) at their full address, the upper
+// address bits from extended segment (02) and extended linear (04) records,
+// start-address records (03, 05) passed over. The image is the node's whole
+// 64 KiB address space; data anywhere else refuses the file, so nothing is
+// ever dropped or folded onto another address.
 
 #include <array>
 #include <cstddef>
@@ -13,7 +16,8 @@
 
 namespace pelarin::bootloader {
 
-inline constexpr std::size_t kImageCapacity = 65535;
+// Addresses 0x0000 to 0xFFFF: 256 blocks of 256 bytes.
+inline constexpr std::size_t kImageCapacity = 65536;
 inline constexpr std::size_t kHexTextCapacity = 524288;  // a longer file is refused
 inline constexpr std::size_t kHexWalkLimit = 262144;     // records are looked for this far
 
@@ -33,17 +37,20 @@ enum class HexStatus {
     Converted,
     Unreadable,
     TooLarge,
-    BadRecord,    // not hex digits where the record needs them, or cut off
+    BadRecord,     // not hex digits where the record needs them, or cut off
     BadChecksum,
-    NoEndRecord,  // the text ends (or the walk does) before the end record
+    UnknownType,   // a record type the image cannot be built from
+    OutsideImage,  // data addressed beyond 0xFFFF
+    NoEndRecord,   // the text ends (or the walk does) before the end record
     NoData,
 };
 
 struct HexResult {
     HexStatus status = HexStatus::Converted;
     std::size_t bytesRead = 0;
-    std::size_t droppedBytes = 0;  // data addressed beyond the image
     std::size_t line = 0;          // line of the faulty record
+    std::uint8_t recordType = 0;   // UnknownType: the type found
+    std::uint32_t address = 0;     // OutsideImage: the first address beyond the image
 
     bool converted() const { return status == HexStatus::Converted; }
 };

@@ -155,7 +155,11 @@ void Loader::LoaderTick()
     driveSequence();
     stepNode();
     driveScan();
+    const bool answered = complete_;
     handleAnswer();
+    // An answer this tick read whole: at the fast pace its next frame
+    // follows after the gap, not a tick later.
+    if (answered) continueFast();
     send();
 }
 
@@ -199,15 +203,59 @@ void Loader::send()
         resendNotice_ = false;
         logBoth(kTryingAgain);
     }
+    // A frame prepared on an answer waits out its gap; should the driver not
+    // send it, a later tick does, never the first one after it was held
+    // (that one may come within the gap).
+    if (held_ && !heldOverTick_) {
+        heldOverTick_ = true;
+        return;
+    }
+    transmit();
+}
+
+void Loader::LoaderSendHeld()
+{
+    if (held_) transmit();
+}
+
+void Loader::transmit()
+{
+    held_ = false;
+    heldOverTick_ = false;
     if (!sendMarked_) return;
     sendMarked_ = false;
     rx_.fill(0);
     rxCount_ = 0;
     waiting_ = true;
     timeout_ = kAnswerTimeoutTicks;
+    ++framesSent_;
     if (!port_) return;
     port_->purge();
     port_->write(tx_.data(), txLength_);
+}
+
+bool Loader::LoaderReact()
+{
+    if (!nodeFast() || !waiting_) return false;
+    const std::size_t before = rxCount_;
+    readAvailable();
+    const bool took = rxCount_ > before;
+    if (rxCount_ < answerSize_) return took;
+    waiting_ = false;
+    complete_ = true;
+    handleAnswer();
+    continueFast();
+    return took;
+}
+
+void Loader::continueFast()
+{
+    // A node that finished, was given up or fell back goes on with the ticks.
+    if (!nodeFast()) return;
+    stepAfterAnswer();
+    while (nodeFast() && !steps_.busy) startNextStep();
+    held_ = sendMarked_;
+    heldOverTick_ = false;
 }
 
 // --- answers
@@ -307,20 +355,42 @@ void Loader::scanAnswer()
 
 void Loader::giveUpNode()
 {
+    if (nodeFast_) {
+        fallBack();
+        return;
+    }
     steps_.busy = false;
     nodeActive_ = false;
     slots_[activeSlot_].result = NodeResult::GivenUp;
     log(kTerminated);
 }
 
-void Loader::stepNode()
+// The node did not take its program at the fast pace: it starts again from
+// its first step, at the original pace, before it may be given up.
+void Loader::fallBack()
 {
-    if (!uploadRunning_ || !nodeActive_) return;
+    const std::uint8_t address = slots_[activeSlot_].address;
+    nodeFast_ = false;
+    resetReceive();
+    sendMarked_ = false;
+    held_ = false;
+    heldOverTick_ = false;
+    resendNotice_ = false;
+    steps_ = {};
+    currentNode_ = address;
+    log(fastFallbackText(address));
+    log(kBlank);
+}
+
+// What a node's answer leads to: a negative one is resent (or the node
+// given up), a positive one starts the next step. True when it acted.
+bool Loader::stepAfterAnswer()
+{
     if (steps_.failed) {
         steps_.failed = false;
         if (steps_.failureResends > kMaxFailureResends) {
             giveUpNode();
-            return;
+            return true;
         }
         sendMarked_ = true;
         steps_.busy = true;
@@ -328,8 +398,15 @@ void Loader::stepNode()
     }
     if (!steps_.busy) {
         startNextStep();
-        return;
+        return true;
     }
+    return false;
+}
+
+void Loader::stepNode()
+{
+    if (!uploadRunning_ || !nodeActive_) return;
+    if (stepAfterAnswer()) return;
     // The last resend has waited out its answer time-out too: the node is
     // given up like one that keeps refusing, so the run goes on and ends.
     if (steps_.noAnswerResends >= kMaxNoAnswerResends && !waiting_ && !complete_ && !sendMarked_) {
@@ -340,6 +417,10 @@ void Loader::stepNode()
     // arriving just as the watch runs out is not followed by a needless resend.
     if (--steps_.watch > 0) return;
     steps_.watch = kNoAnswerWatchTicks;
+    if (nodeFast_ && ++fastSilences_ >= kFastSilencesBeforeFallback) {
+        fallBack();
+        return;
+    }
     if (steps_.noAnswerResends >= kMaxNoAnswerResends) return;
     ++steps_.noAnswerResends;
     sendMarked_ = true;
@@ -425,6 +506,9 @@ void Loader::resetNodeState()
 {
     steps_ = {};
     nodeActive_ = false;
+    nodeFast_ = false;
+    held_ = false;
+    heldOverTick_ = false;
     currentNode_ = 0;
 }
 
@@ -527,6 +611,7 @@ void Loader::StopUpload()
         // for blocks. The answer is logged as any close is.
         log(nodeText(NodeText::CloseAttempt, *node));
         steps_ = {};
+        held_ = false;
         SendLinkClose(*node);
     }
     endIncomplete();
@@ -543,6 +628,15 @@ std::vector<std::uint8_t> Loader::nodesNotProgrammed() const
     std::vector<std::uint8_t> nodes;
     for (const auto& slot : slots_) {
         if (slot.present && slot.result != NodeResult::Programmed) nodes.push_back(slot.address);
+    }
+    return nodes;
+}
+
+std::vector<std::uint8_t> Loader::nodesLeftHalfWritten() const
+{
+    std::vector<std::uint8_t> nodes;
+    for (const auto& slot : slots_) {
+        if (slot.result == NodeResult::GivenUp || slot.result == NodeResult::Stopped) nodes.push_back(slot.address);
     }
     return nodes;
 }
@@ -648,6 +742,8 @@ void Loader::activatePendingNode()
     currentNode_ = slots_[activeSlot_].address;
     slots_[activeSlot_].programmed = true;
     nodeActive_ = true;
+    nodeFast_ = pace_ == UploadPace::Fast;
+    fastSilences_ = 0;
     phase_ = Phase::NextNode;
 }
 
@@ -658,16 +754,29 @@ void Loader::endComplete()
     log(kUploadComplete);
 }
 
-void Loader::endIncomplete()
+namespace {
+
+std::string nodeNames(const std::vector<std::uint8_t>& nodes)
 {
     std::string names;
-    for (const std::uint8_t node : nodesNotProgrammed()) {
+    for (const std::uint8_t node : nodes) {
         names += names.empty() ? "" : ", ";
         names += nodeName(node);
     }
+    return names;
+}
+
+}  // namespace
+
+void Loader::endIncomplete()
+{
+    const std::string names = nodeNames(nodesNotProgrammed());
     log(" ");
     log(kFilesNotCopied);
     log(names.empty() ? std::string(kNoNodeFound) : std::string(kUploadNotComplete) + names + ".");
+    // A node stopped half-way may not start again: the last word says so.
+    if (const auto halfWritten = nodesLeftHalfWritten(); !halfWritten.empty())
+        log(nodeNames(halfWritten) + std::string(kProgramAgain));
 }
 
 void Loader::copyProgramFiles()

@@ -3,8 +3,11 @@
 // per-node step machine that opens, erases, addresses, writes and closes a
 // node, the network scan, and the upload sequence over the nodes of a program
 // set. Everything happens in LoaderTick, called every 50 ms; waits are counted
-// in those ticks, so nothing here blocks. The dialogs show the two log lists
-// and call the operations below for their buttons.
+// in those ticks, so nothing here blocks. At the fast pace the driver also
+// calls LoaderReact when bytes arrive, so that a node's next frame follows
+// its answer at once instead of on a later tick; the frames, resends and
+// give-up rules are the same at both paces. The dialogs show the two log
+// lists and call the operations below for their buttons.
 
 #include "bootloader/hex_file.h"
 #include "bootloader/loader_port.h"
@@ -34,6 +37,16 @@ inline constexpr int kMaxNoAnswerResends = 10;
 inline constexpr int kMaxFailureResends = 5;     // the seventh negative answer gives the node up
 inline constexpr int kScanWatchdogTicks = 200;
 inline constexpr int kSequenceWaitTicks = 40;    // the sequence's 2-second waits
+
+// When a node's frames go out. Original: one step per 50 ms tick, a 64 KiB
+// node in about 52 s. Fast: each frame as soon as the whole answer to the
+// last one is in, after a short gap for the line to turn around; a 64 KiB
+// node in about 20 s, the line's own limit.
+enum class UploadPace { Fast, Original };
+inline constexpr int kInterFrameGapMs = 2;
+// A node that leaves this many steps unanswered at the fast pace is
+// programmed again from the start at the original pace.
+inline constexpr int kFastSilencesBeforeFallback = 2;
 
 inline constexpr std::size_t kReceiveCapacity = 200;
 inline constexpr std::size_t kBlockSize = 256;
@@ -92,6 +105,8 @@ public:
     // Talks through another port instead (tests, benchmarks); null for none.
     void attachPort(LoaderPort* port) { port_ = port; }
     void closePort();
+    // What to watch for the port's bytes (-1: none to watch).
+    int portHandle() const { return port_ ? port_->handle() : -1; }
 
     // --- frame builders: each resets the receive state, fills the transmit
     // buffer, sets the answer length, appends the CRC and marks the frame for
@@ -106,6 +121,24 @@ public:
     // The work of one 50 ms tick: receive, upload sequence driver, per-node
     // step machine, scan driver, answer handling, sending.
     void LoaderTick();
+
+    // --- the fast pace
+    void setUploadPace(UploadPace pace) { pace_ = pace; }
+    UploadPace uploadPace() const { return pace_; }
+    // The node being programmed goes at the fast pace (not fallen back).
+    bool nodeFast() const { return uploadRunning_ && nodeActive_ && nodeFast_; }
+    // Bytes may have arrived: at the fast pace, takes them and, once the whole
+    // answer is in, handles it and prepares the node's next frame, which is
+    // then held for the gap. True when it took any byte.
+    bool LoaderReact();
+    // The answer a fast node's frame waits for is not all in yet.
+    bool listening() const { return nodeFast() && waiting_ && rxCount_ < answerSize_; }
+    // A frame waits out the gap after the answer; LoaderSendHeld sends it.
+    // The second tick after also sends it, should the driver not.
+    bool frameHeld() const { return held_; }
+    void LoaderSendHeld();
+    // Frames written so far (a new one means a new answer to wait for).
+    std::uint64_t framesSent() const { return framesSent_; }
 
     // --- scan dialog
     // Remembers a start reason word; false when it is none of the six.
@@ -143,6 +176,9 @@ public:
     std::optional<double> uploadProgress() const;
     // The present nodes this run has not programmed, in upload order.
     std::vector<std::uint8_t> nodesNotProgrammed() const;
+    // The nodes the last run left half-written: given up, or stopped while
+    // being programmed. They must be programmed again before the dryer runs.
+    std::vector<std::uint8_t> nodesLeftHalfWritten() const;
     // Index into uploadNodeNames() of the node being handled; -1 before the first.
     int uploadHighlight() const { return highlight_; }
     // True once, on the tick after a finished run: the upload dialog closes.
@@ -187,6 +223,9 @@ private:
     void endComplete();
     void endIncomplete();
     void giveUpNode();
+    void fallBack();
+    bool stepAfterAnswer();
+    void continueFast();
     void stepNode();
     void startNextStep();
     void driveScan();
@@ -194,6 +233,7 @@ private:
     void linkAnswer();
     void scanAnswer();
     void send();
+    void transmit();
 
     void resetReceive();
     void finishFrame(std::size_t length, std::size_t answerSize);
@@ -215,6 +255,13 @@ private:
     std::size_t answerSize_ = 0;
     bool sendMarked_ = false;
     bool resendNotice_ = false;
+    bool held_ = false;          // marked by LoaderReact: waits for the gap
+    bool heldOverTick_ = false;  // a tick has passed since
+    std::uint64_t framesSent_ = 0;
+
+    UploadPace pace_ = UploadPace::Original;
+    bool nodeFast_ = false;
+    int fastSilences_ = 0;
 
     std::array<std::uint8_t, kReceiveCapacity> rx_ {};
     std::size_t rxCount_ = 0;

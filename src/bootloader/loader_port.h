@@ -18,6 +18,8 @@ public:
     virtual bool write(const std::uint8_t* data, std::size_t count) = 0;
     // Discards pending input and output.
     virtual void purge() = 0;
+    // A descriptor that becomes readable when bytes arrive, or -1.
+    virtual int handle() const { return -1; }
 };
 
 class SerialLoaderPort : public LoaderPort {
@@ -30,6 +32,7 @@ public:
     std::size_t read(std::uint8_t* buffer, std::size_t count) override;
     bool write(const std::uint8_t* data, std::size_t count) override;
     void purge() override;
+    int handle() const override { return port_.fd(); }
 
 private:
     platform::SerialPort port_;

@@ -90,6 +90,20 @@ std::string LoaderSession::stopQuestion() const
     return text;
 }
 
+std::optional<std::string> LoaderSession::exitQuestion() const
+{
+    const auto nodes = loader_.nodesLeftHalfWritten();
+    if (nodes.empty()) return std::nullopt;
+    std::string names;
+    for (const std::uint8_t node : nodes) {
+        names += names.empty() ? "" : ", ";
+        names += nodeName(node);
+    }
+    const bool one = nodes.size() == 1;
+    return "NOT PROGRAMMED: " + names + ".\n" + (one ? "This node was" : "These nodes were") +
+           " left half-written by the last upload and must be programmed again before the dryer is started.";
+}
+
 // --- hand-over
 
 bool startLauncher(const platform::CePaths& paths, const platform::Environment& environment)

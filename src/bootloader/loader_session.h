@@ -30,6 +30,7 @@ inline constexpr std::string_view kNoNodeText =
 inline constexpr std::string_view kNoNodeTitle = " NO NODES FOUND";
 inline constexpr std::string_view kStopTitle = " STOP UPLOAD?";
 inline constexpr std::string_view kSetGoneTitle = " PROGRAM SET MISSING";
+inline constexpr std::string_view kExitAnywayTitle = " NODE NOT PROGRAMMED... START DRYER ANYWAY?";
 
 // The selection dialog's list: the sets on the disk and the highlighted one.
 class SetSelection {
@@ -78,6 +79,9 @@ public:
 
     // The question EXIT asks while a run goes on.
     std::string stopQuestion() const;
+    // What EXIT TO DRYER asks when the last run left a node half-written;
+    // nothing when it may go on at once.
+    std::optional<std::string> exitQuestion() const;
 
 private:
     Loader& loader_;

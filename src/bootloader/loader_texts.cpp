@@ -74,6 +74,12 @@ std::string nodeText(NodeText text, std::uint8_t address)
     return line;
 }
 
+std::string fastFallbackText(std::uint8_t address)
+{
+    return " >> Fast upload failed: " + std::string(nodeName(address)) +
+           " is programmed again from the start at the original pace.";
+}
+
 std::optional<StartReason> findStartReason(std::string_view word)
 {
     for (const auto& reason : kStartReasons) {

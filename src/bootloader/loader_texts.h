@@ -86,11 +86,16 @@ inline constexpr std::string_view kTerminated = "PROGRAMMING TERMINATED... MOVIN
 inline constexpr std::string_view kCopyingNotice =
     "Copying Dryer.exe, PelarinDryer.exe, StartDryer.exe to Hard Disk...  Please Wait.";
 inline constexpr std::string_view kUploadComplete = "PROGRAM UPLOAD TO DRYER COMPLETE.";
+// A node that failed at the fast pace is programmed again at the original one.
+std::string fastFallbackText(std::uint8_t address);
 // The end of a run that left a present node unprogrammed; the names follow.
 inline constexpr std::string_view kFilesNotCopied =
     "Dryer.exe, PelarinDryer.exe, StartDryer.exe NOT copied to Hard Disk.";
 inline constexpr std::string_view kUploadNotComplete = "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: ";
 inline constexpr std::string_view kNoNodeFound = "PROGRAM UPLOAD NOT COMPLETE... THE LAST SCAN FOUND NO NODE TO PROGRAM.";
+// After the names of the nodes a run left half-written (given up or stopped
+// while being programmed).
+inline constexpr std::string_view kProgramAgain = " MUST BE PROGRAMMED AGAIN BEFORE THE DRYER IS STARTED.";
 inline constexpr std::string_view kCopyFailureTitle = " FILE COPY FAILURE";
 
 // The dryer program files copied from the set to the disk after the nodes.

@@ -1,8 +1,9 @@
 // BootLoader's screens in this process (offscreen) with their real 50 ms
-// timer, the loader on a dryer-sim child over a pseudo-terminal at the line
-// rate, a program set written by make-demo-set. These wait in real time:
-// the line rate, the two-second waits between nodes and the hand-over are
-// the point.
+// timer and the fast pace's port watch, the loader on a dryer-sim child over
+// a pseudo-terminal at the line rate both ways, a program set written by
+// make-demo-set with HEX files as binutils' objcopy writes them. These wait
+// in real time: the line rate, the two-second waits between nodes and the
+// hand-over are the point.
 
 #include "bootloader/hex_file.h"
 #include "bootloader/ui/bootloader_app.h"
@@ -17,6 +18,8 @@
 #include "ui/message_box.h"
 
 #include <QElapsedTimer>
+#include <cctype>
+#include <map>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -60,6 +63,7 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         test::ChildProcess tool("make-demo-set", args);
         ASSERT_EQ(tool.wait(10s), 0) << tool.output();
+        fs::create_directories(dir / "objcopy");
         // The set's launcher: records what it was started with. Written
         // without its run bit, which the copy to the disk must give it.
         const fs::path launcher = options.disk / kSet / "StartDryer.exe";
@@ -136,15 +140,40 @@ protected:
         return {lines, closedByItself};
     }
 
-    // The flash a node must hold: the converted file, erased flash after it.
+    // The set's firmware as toolchains leave it: objcopy's files with start
+    // address records (03, 05), a leading 04 record, lower-case digits, data
+    // from 0x0100; where each file's lowest data byte is.
+    void objcopyFirmware()
+    {
+        const fs::path scratch = dir / "objcopy";
+        fs::create_directories(scratch);
+        const auto write = [&](const char* file, const std::string& text) {
+            if (!fs::exists(options.disk / kSet / file)) return;  // left out of the set
+            ASSERT_FALSE(text.empty()) << "objcopy (binutils) did not write " << file;
+            test::writeFile(options.disk / kSet / file, text);
+        };
+        write("DI.HEX", test::objcopyHex(test::patternBytes(3000, 1), 0, scratch, {"--set-start", "0x0100"}));
+        std::string fh = test::objcopyHex(test::patternBytes(1500, 2), 0, scratch, {"--set-start", "0"});
+        for (char& c : fh) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        write("FH.HEX", fh);
+        write("MI.HEX", test::objcopyHex(test::patternBytes(1200, 3), 0x100, scratch, {"--set-start", "0x12345678"}));
+        write("MC.HEX", ":020000040000FA\r\n" + test::objcopyHex(test::patternBytes(2100, 4), 0, scratch));
+        lowest = {{"DI.HEX", 0}, {"FH.HEX", 0}, {"MI.HEX", 0x100}, {"MC.HEX", 0}};
+    }
+
+    // The flash a node must hold: what objcopy reads from the file, at the
+    // file's lowest address, erased flash around it.
     test::Bytes expectedFlash(const char* file)
     {
-        HexImage image;
-        EXPECT_TRUE(LoadHexFile(options.disk / kSet / file, image).converted());
-        test::Bytes flash(image.bytes.begin(), image.bytes.end());
-        flash.resize(65536, 0xFF);
+        const test::Bytes reading = test::objcopyReading(test::readText(options.disk / kSet / file), dir / "objcopy");
+        EXPECT_FALSE(reading.empty()) << "objcopy (binutils) did not read " << file;
+        test::Bytes flash(65536, 0xFF);
+        const std::size_t at = lowest.count(file) ? lowest.at(file) : 0;
+        std::copy(reading.begin(), reading.end(), flash.begin() + static_cast<std::ptrdiff_t>(at));
         return flash;
     }
+
+    std::map<std::string, std::size_t> lowest;
 
     test::TempDir dir;
     platform::ProgramOptions options;
@@ -158,13 +187,17 @@ protected:
 TEST_F(BootLoaderOnSim, UploadsAGeneratedSetAndHandsOverToTheDryer)
 {
     makeSet();
+    objcopyFirmware();
     startAll();
+    ASSERT_EQ(app->loader().uploadPace(), UploadPace::Fast);
     scanAndChoose();
     const auto [lines, closed] = upload();
     EXPECT_TRUE(closed);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.back(), "PROGRAM UPLOAD TO DRYER COMPLETE.");
     EXPECT_FALSE(lines.contains("No Response From Display I/O."));
+    EXPECT_FALSE(lines.contains("No Response... Trying Again."));
+    EXPECT_TRUE(lines.filter("Fast upload failed").isEmpty());
 
     command("flash dump all", "ok flash dumped 4");
     for (const auto& [dump, file] : {std::pair {"node-01.bin", "DI.HEX"}, std::pair {"node-02.bin", "FH.HEX"},
@@ -192,14 +225,18 @@ TEST_F(BootLoaderOnSim, UploadsAGeneratedSetAndHandsOverToTheDryer)
 TEST_F(BootLoaderOnSim, ANodeThatRefusesItsEraseIsNamedAndTheProgramsStay)
 {
     makeSet();
+    objcopyFirmware();
     startAll();
     command("flash dump 1 before.bin", "ok flash dump 1");
-    command("loader refuse erase 7", "ok refuse erase 7");
+    // Refused at the fast pace, then at the original pace.
+    command("loader refuse erase 14", "ok refuse erase 14");
     scanAndChoose();
     const auto [lines, closed] = upload();
     EXPECT_FALSE(closed);
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.back(), "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O.");
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.contains(QString::fromStdString(fastFallbackText(1))));
+    EXPECT_EQ(lines[lines.size() - 2], "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O.");
+    EXPECT_EQ(lines.back(), "Display I/O MUST BE PROGRAMMED AGAIN BEFORE THE DRYER IS STARTED.");
     EXPECT_TRUE(lines.contains("Dryer.exe, PelarinDryer.exe, StartDryer.exe NOT copied to Hard Disk."));
     command("flash dump all", "ok flash dumped 4");
     EXPECT_EQ(test::readBinary(dir / "flash" / "node-01.bin"), test::readBinary(dir / "flash" / "before.bin"));
@@ -210,6 +247,7 @@ TEST_F(BootLoaderOnSim, ANodeThatRefusesItsEraseIsNamedAndTheProgramsStay)
 TEST_F(BootLoaderOnSim, AMissingHexFileIsWarnedAboutAndItsNodeNamed)
 {
     makeSet({"--omit", "MC.HEX"});
+    objcopyFirmware();
     startAll();
     scanAndChoose();
     const auto [lines, closed] = upload(1);
@@ -219,4 +257,27 @@ TEST_F(BootLoaderOnSim, AMissingHexFileIsWarnedAboutAndItsNodeNamed)
     command("flash dump all", "ok flash dumped 4");
     EXPECT_TRUE(test::readBinary(dir / "flash" / "node-14.bin") == expectedFlash("MI.HEX"));
     EXPECT_FALSE(fs::exists(options.disk / "PelarinDryer.exe"));
+}
+
+// A Fan/Heater that stays deaf for 40 ms after each answer cannot follow the
+// fast pace: it is programmed again at the original pace, and the log says so.
+TEST_F(BootLoaderOnSim, ASlowNodeIsProgrammedAtTheOriginalPace)
+{
+    makeSet();
+    objcopyFirmware();
+    startAll();
+    command("loader slow 2", "ok loader slow 2");
+    scanAndChoose();
+    const auto [lines, closed] = upload();
+    EXPECT_TRUE(closed);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.back(), "PROGRAM UPLOAD TO DRYER COMPLETE.");
+    EXPECT_EQ(lines.count(QString::fromStdString(fastFallbackText(2))), 1);
+    EXPECT_EQ(lines.filter("Fast upload failed").size(), 1) << "the other nodes keep the fast pace";
+    command("flash dump all", "ok flash dumped 4");
+    for (const auto& [dump, file] : {std::pair {"node-01.bin", "DI.HEX"}, std::pair {"node-02.bin", "FH.HEX"},
+                                     std::pair {"node-14.bin", "MI.HEX"}, std::pair {"node-15.bin", "MC.HEX"}}) {
+        SCOPED_TRACE(dump);
+        EXPECT_TRUE(test::readBinary(dir / "flash" / dump) == expectedFlash(file));
+    }
 }

@@ -152,7 +152,10 @@ TEST_F(LoaderEndToEnd, ANodeThatKeepsRefusingIsGivenUpAndKeepsItsFlash)
     EXPECT_TRUE(readBinary(flashDir / "node-15.bin") == expectedFlash("MC.HEX"));
     EXPECT_EQ(uploadLog.count("PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."), 1u);
     EXPECT_FALSE(uploadLog.saw("PROGRAM UPLOAD TO DRYER COMPLETE."));
-    EXPECT_EQ(uploadLog.lines().back(), "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O.");
+    const auto& lines = uploadLog.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O.");
+    EXPECT_EQ(lines.back(), "Display I/O MUST BE PROGRAMMED AGAIN BEFORE THE DRYER IS STARTED.");
 }
 
 TEST(LoaderOpenPort, OpensTheDeviceOrSaysItCannot)

@@ -1,10 +1,12 @@
 #include "link/crc16.h"
 #include "loader_network.h"
+#include "paced_writer.h"
 #include "loader_test_support.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 using namespace dryersim;
@@ -124,7 +126,72 @@ TEST_F(LoaderNetworkTest, RefusesCommandsAndStaysSilentAsToldThenRecovers)
     command("loader resume");
     ask({3, 1, 0});
     EXPECT_EQ(network.answer(block(0, 0))->at(2), 1);  // refusals ended too
-    EXPECT_EQ(command("loader stats"), "ok loader open 3 erase 3 address 1 write 1 close 0 scan 4\n");
+    EXPECT_EQ(command("loader stats"), "ok loader open 3 erase 3 address 1 write 1 close 0 scan 4 unheard 0\n");
+}
+
+// A slow node is deaf for 40 ms after an answer: a frame for it that begins
+// sooner is not heard (and so not answered); other nodes hear everything.
+TEST_F(LoaderNetworkTest, ASlowNodeDoesNotHearFramesRightAfterAnAnswer)
+{
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    EXPECT_EQ(command("loader slow 2"), "ok loader slow 2\n");
+    const auto t0 = Clock::now();
+    const auto askAt = [&](const Bytes& frameWithoutCheck, Clock::time_point at) {
+        const auto answer = network.answerAt(withCheck(frameWithoutCheck), at);
+        if (answer) network.answerSent(at + 2ms);
+        return answer.has_value();
+    };
+    struct Step {
+        const char* name;
+        Bytes frame;
+        std::chrono::milliseconds at;
+        bool heard;
+    };
+    const Step steps[] = {
+        {"open of the slow node, first frame", {1, 2, 2, 1}, 0ms, true},     // answer ends at 2 ms
+        {"erase 3 ms after the answer", {2, 2, 0, 0xFF}, 5ms, false},
+        {"erase 39 ms after", {2, 2, 0, 0xFF}, 41ms, false},
+        {"erase 40 ms after", {2, 2, 0, 0xFF}, 42ms, true},                    // ends at 44 ms
+        {"close 100 ms after", {1, 2, 2, 0}, 144ms, true},                      // ends at 146 ms
+        {"open of another node at once", {1, 2, 3, 1}, 147ms, true},           // ends at 149 ms
+        {"erase of that node at once", {2, 2, 0, 0xFF}, 150ms, true},
+        {"open of the slow node at once", {1, 2, 2, 1}, 153ms, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(askAt(step.frame, t0 + step.at), step.heard);
+    }
+    EXPECT_NE(command("loader stats").find(" unheard 3\n"), std::string::npos);
+    // Without a time (the in-process tests) nothing is early.
+    EXPECT_FALSE(ask({1, 2, 2, 1}).empty());
+    command("loader slow off");
+    EXPECT_TRUE(askAt({2, 2, 0, 0xFF}, t0 + 160ms));
+}
+
+TEST(PacedLine, BytesReachTheNodeAtTheLineRate)
+{
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    PacedReader reader(true);
+    const Bytes frame(261, 0x42);
+    const auto t0 = Clock::now();
+    reader.arrive(frame.data(), frame.size(), t0);
+    // 261 bytes of 11 bits at 38400 baud: 74.8 ms. The simulator wakes once
+    // the frame's last byte is in.
+    EXPECT_NEAR(static_cast<double>(reader.untilNext(t0).count()), 74766.0, 3.0);
+    EXPECT_EQ(reader.take(t0 + 1ms).size(), 3u);
+    EXPECT_EQ(reader.take(t0 + 74ms).size(), 255u);
+    EXPECT_GT(reader.untilNext(t0 + 74ms).count(), 0);
+    EXPECT_EQ(reader.take(t0 + 75ms).size(), 3u);
+    EXPECT_EQ(reader.untilNext(t0 + 75ms), std::chrono::seconds(1));
+
+    PacedWriter writer(true);
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(writer.queue(Bytes(5, 0), t0) - t0).count(), 1432);
+
+    PacedReader unpaced(false);
+    unpaced.arrive(frame.data(), frame.size(), t0);
+    EXPECT_EQ(unpaced.take(t0).size(), 261u);
 }
 
 TEST_F(LoaderNetworkTest, DumpsFlashImagesToFiles)
@@ -148,7 +215,7 @@ TEST_F(LoaderNetworkTest, ScenarioCommandsCheckTheirWords)
     EXPECT_FALSE(network.handle(splitWords("silence 3"), std::cout));  // the display node's command
     for (const char* bad : {"loader refuse scan 1", "loader refuse erase", "loader silent", "loader node add 300 fh 1 1",
                             "loader node add 3 toaster 1 1", "loader node flags 3", "flash dump", "flash dump all x",
-                            "loader frobnicate"}) {
+                            "loader slow", "loader slow fast", "loader frobnicate"}) {
         EXPECT_EQ(command(bad).rfind("error:", 0), 0u) << bad;
     }
 }

@@ -48,6 +48,8 @@ protected:
     FakePort port {[this](const Bytes& frame) { return network.answer(frame); }};
     Loader loader {pelarin::platform::CePaths(disk.path(), {}), scanList, uploadLog};
     int tickCount = 0;
+    int tickStarted = 0;
+    bool driveFast = false;
 
     void SetUp() override { loader.attachPort(&port); }
 
@@ -57,8 +59,26 @@ protected:
     }
     void tick()
     {
+        ++tickStarted;
         loader.LoaderTick();
         ++tickCount;
+        if (driveFast) settle();
+    }
+    // What the program's driver does between ticks at the fast pace: the
+    // answers here are in at once, so each is taken and the node's next frame
+    // sent after its gap.
+    void settle()
+    {
+        for (int i = 0; i < 100000; ++i) {
+            loader.LoaderReact();
+            if (!loader.frameHeld()) return;
+            loader.LoaderSendHeld();
+        }
+    }
+    void goFast()
+    {
+        loader.setUploadPace(UploadPace::Fast);
+        driveFast = true;
     }
     // Ticks until `done`; false when it did not happen within `limit` ticks.
     bool tickUntil(const std::function<bool()>& done, int limit = 100000)
@@ -381,8 +401,15 @@ TEST_P(LoaderRefusalTest, NegativeEraseAnswersAreResentSixTimesThenTheNodeIsGive
     const auto& shown = shownLog(closed);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."),
               c.givenUp ? 1 : 0);
-    EXPECT_EQ(shown.back(), c.givenUp ? "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O."
-                                      : "PROGRAM UPLOAD TO DRYER COMPLETE.");
+    if (c.givenUp) {
+        // The node may be erased or half-written: the last words say so.
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[shown.size() - 2], "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O.");
+        EXPECT_EQ(shown.back(), "Display I/O MUST BE PROGRAMMED AGAIN BEFORE THE DRYER IS STARTED.");
+    } else {
+        EXPECT_EQ(shown.back(), "PROGRAM UPLOAD TO DRYER COMPLETE.");
+    }
+    EXPECT_EQ(loader.nodesLeftHalfWritten(), c.givenUp ? std::vector<std::uint8_t> {1} : std::vector<std::uint8_t> {});
     EXPECT_EQ(uploadLog.saw(kCopyingNotice), !c.givenUp);
     EXPECT_EQ(std::filesystem::exists(disk / "Dryer.exe"), !c.givenUp);
     EXPECT_EQ(loader.nodeSlots()[0].result, c.givenUp ? NodeResult::GivenUp : NodeResult::Programmed);
@@ -466,6 +493,8 @@ TEST_P(LoaderUnusableFileTest, NodeIsNotTouchedAndTheSequenceMovesOn)
                          "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O."}));
     EXPECT_FALSE(uploadLog.saw("PROGRAM UPLOAD TO DRYER COMPLETE."));
     EXPECT_EQ(loader.nodeSlots()[0].result, NodeResult::Skipped);
+    EXPECT_TRUE(loader.nodesLeftHalfWritten().empty()) << "its old program is untouched";
+    EXPECT_FALSE(uploadLog.saw("Display I/O MUST BE PROGRAMMED AGAIN BEFORE THE DRYER IS STARTED."));
     for (std::uint8_t fh : {2, 3, 4}) EXPECT_EQ(network.node(fh)->flash, flashWith(patternBytes(300, 2)));
     EXPECT_EQ(loader.uploadHighlight(), 3);  // the skipped node kept its place in the node list
 }
@@ -475,7 +504,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnusableFileCase {"BadChecksum", [](const std::filesystem::path&) {},
                                         " >> Line 3 fails its record checksum; not converted."},
                       UnusableFileCase {"Vanished", [](const std::filesystem::path& p) { std::filesystem::remove(p); },
-                                        " >> File could not be read."}),
+                                        " >> File could not be read."},
+                      // objcopy's file of a program linked for 0x10000: a 02 record first.
+                      UnusableFileCase {"DataPast64KiB",
+                                        [](const std::filesystem::path& p) {
+                                            const TempDir scratch;
+                                            const std::string text = objcopyHex(patternBytes(64), 0x10000, scratch.path());
+                                            ASSERT_FALSE(text.empty()) << "objcopy (binutils) did not write the file";
+                                            writeFile(p, text);
+                                        },
+                                        " >> Line 2 puts data at 0x10000, outside the node's 64 KiB (0x0000-0xFFFF); "
+                                        "not converted."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTest, AFailedCopyIsReportedAndKeepsTheOldFile)
@@ -525,7 +564,9 @@ TEST_F(LoaderTest, StopUploadClosesTheLinkAndNamesTheNodeLeftUnprogrammed)
                         {"UPLOAD STOPPED BY OPERATOR.", " >> Fan/Heater #1 is left unprogrammed.",
                          " << Attempting to Close Link to Fan/Heater #1...",
                          "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Fan/Heater #1.",
+                         "Fan/Heater #1 MUST BE PROGRAMMED AGAIN BEFORE THE DRYER IS STARTED.",
                          " >> Link with Fan/Heater #1 Closed."}));
+    EXPECT_EQ(loader.nodesLeftHalfWritten(), std::vector<std::uint8_t> {2});
     EXPECT_EQ(loader.nodeSlots()[0].result, NodeResult::Programmed);
     EXPECT_EQ(loader.nodeSlots()[1].result, NodeResult::Stopped);
     EXPECT_FALSE(std::filesystem::exists(disk / "Dryer.exe"));
@@ -726,3 +767,118 @@ TEST_F(LoaderTest, ProgramSetDecidesFilesWarningsAndTheNodeList)
               "Fan/Heater #5 Program File Not present... Fan/Heater #5 will not be progammed!");
     EXPECT_TRUE(loader.uploadNodeNames().empty());
 }
+
+// --- the fast pace
+
+TEST_F(LoaderTest, TheFastPaceSendsTheSameFramesWithoutWaitingForTicks)
+{
+    const Bytes data = patternBytes(kImageCapacity, 9);
+    writeSet({{"DI.HEX", hexText(data)}});
+    keepOnly({1});
+    scanAndSelect();
+    const auto runAt = [&](UploadPace pace) {
+        loader.setUploadPace(pace);
+        driveFast = pace == UploadPace::Fast;
+        const std::size_t before = port.frames().size();
+        EXPECT_TRUE(runUpload());
+        const std::vector<Bytes> frames(port.frames().begin() + static_cast<std::ptrdiff_t>(before), port.frames().end());
+        return std::pair {frames, uploadLog.beforeClear()};
+    };
+    int ticksBefore = tickCount;
+    const auto [original, originalLog] = runAt(UploadPace::Original);
+    const int originalTicks = tickCount - ticksBefore;
+    EXPECT_EQ(network.node(1)->flash, flashWith(data));
+
+    ticksBefore = tickCount;
+    const auto [fast, fastLog] = runAt(UploadPace::Fast);
+    const int fastTicks = tickCount - ticksBefore;
+    EXPECT_EQ(network.node(1)->flash, flashWith(data));
+
+    // Open, erase, start address, 256 blocks, close: the same bytes, the same log.
+    ASSERT_EQ(original.size(), 260u);
+    EXPECT_TRUE(fast == original);
+    EXPECT_EQ(fastLog, originalLog);
+    // Only the sequence's waits are counted in ticks at the fast pace (the
+    // answers here come at once); the original takes at least 3 a frame.
+    EXPECT_GE(originalTicks, 2 * kSequenceWaitTicks + 260 * 3);
+    EXPECT_LE(fastTicks, 2 * kSequenceWaitTicks + 10);
+}
+
+TEST_F(LoaderTest, AFrameHeldForItsGapGoesOutOnTheSecondTickWithoutTheDriver)
+{
+    writeSet({{"DI.HEX", hexText(patternBytes(600))}});
+    keepOnly({1});
+    scanAndSelect();
+    loader.setUploadPace(UploadPace::Fast);
+    loader.StartUpload();
+    ASSERT_TRUE(tickUntil([&] { return loader.listening(); }));
+    ASSERT_TRUE(loader.LoaderReact());  // the open's answer, all of it
+    ASSERT_TRUE(loader.frameHeld());
+    const std::size_t sent = port.frames().size();
+    tick();
+    EXPECT_EQ(port.frames().size(), sent) << "the first tick may come within the gap";
+    tick();
+    ASSERT_EQ(port.frames().size(), sent + 1);
+    EXPECT_EQ(port.frames().back(), withCheck({2, 2, 0x00, 0xFF}));
+    EXPECT_FALSE(loader.frameHeld());
+}
+
+// A node that cannot keep up (deaf right after each answer, like the
+// simulator's `loader slow`) misses its second fast frame: one resend, then
+// a second silence, and it is programmed again from the start at the
+// original pace, which it follows.
+TEST_F(LoaderTest, ASlowNodeIsProgrammedAgainAtTheOriginalPace)
+{
+    const Bytes data = patternBytes(2000, 3);
+    writeSet({{"DI.HEX", hexText(data)}});
+    keepOnly({1});
+    scanAndSelect();
+    int answeredIn = -1;
+    port.setResponder([&](const Bytes& frame) -> std::optional<Bytes> {
+        if (frame[0] != kCodeScan && answeredIn == tickStarted) return std::nullopt;
+        auto answer = network.answer(frame);
+        if (answer) answeredIn = tickStarted;
+        return answer;
+    });
+    goFast();
+    EXPECT_TRUE(runUpload());
+    const auto& shown = uploadLog.beforeClear();
+    EXPECT_EQ(network.node(1)->flash, flashWith(data));
+    EXPECT_EQ(loader.nodeSlots()[0].result, NodeResult::Programmed);
+    EXPECT_EQ(uploadLog.count("No Response... Trying Again."), 1u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), fastFallbackText(1)), 1);
+    EXPECT_EQ(fastFallbackText(1),
+              " >> Fast upload failed: Display I/O is programmed again from the start at the original pace.");
+    EXPECT_TRUE(inOrder(shown, {" >> Link with Display I/O Open.", " >> Erasing of Display I/O Done.", fastFallbackText(1),
+                                " << Attempting to Open Link to Display I/O...", " >> Link with Display I/O Open.",
+                                " >> Erasing of Display I/O Done.", " >> Flash Start Address Accepted.",
+                                "PROGRAM UPLOAD TO DRYER COMPLETE."}));
+    EXPECT_FALSE(uploadLog.saw("PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."));
+    EXPECT_EQ(framesToNode(kCodeLink, 1), 3u) << "opened, opened again after the fallback, closed";
+}
+
+// A node given up at the fast pace gets a second chance at the original
+// pace, with its own count of refusals; only then is it given up for good.
+class LoaderFastRefusalTest : public LoaderTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(LoaderFastRefusalTest, ANodeGivenUpFastIsTriedAgainAtTheOriginalPace)
+{
+    const RefusalCase c = GetParam();
+    writeSet({{"DI.HEX", hexText(patternBytes(500, 1))}, {"FH.HEX", hexText(patternBytes(500, 2))}});
+    keepOnly({1, 2});
+    scanAndSelect();
+    sim("loader refuse erase " + std::to_string(c.refusals));
+    goFast();
+    const bool closed = runUpload();
+    const auto& shown = shownLog(closed);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), fastFallbackText(1)), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."), c.givenUp ? 1 : 0);
+    EXPECT_EQ(framesToNode(kCodeErase, 1), c.givenUp ? 14u : 8u);
+    EXPECT_EQ(loader.nodeSlots()[0].result, c.givenUp ? NodeResult::GivenUp : NodeResult::Programmed);
+    EXPECT_EQ(loader.nodeSlots()[1].result, NodeResult::Programmed);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), fastFallbackText(2)), 0) << "the next node starts fast again";
+    EXPECT_EQ(network.node(2)->flash, flashWith(patternBytes(500, 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(SevenAndFourteen, LoaderFastRefusalTest,
+                         ::testing::Values(RefusalCase {7, false}, RefusalCase {14, true}));

@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace pelarin::test {
 
@@ -13,6 +18,56 @@ void writeFile(const std::filesystem::path& path, const std::string& text)
 {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+void writeBinary(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readText(const std::filesystem::path& path)
+{
+    const Bytes bytes = readBinary(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool objcopy(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all {"objcopy"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "objcopy", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string objcopyHex(const Bytes& data, std::uint32_t address, const std::filesystem::path& scratch,
+                       const std::vector<std::string>& extra)
+{
+    writeBinary(scratch / "in.bin", data);
+    std::vector<std::string> args {"-I", "binary", "-O", "ihex", "--change-addresses", std::to_string(address)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back((scratch / "in.bin").string());
+    args.push_back((scratch / "out.hex").string());
+    std::filesystem::remove(scratch / "out.hex");
+    if (!objcopy(args)) return {};
+    return readText(scratch / "out.hex");
+}
+
+Bytes objcopyReading(const std::string& hex, const std::filesystem::path& scratch)
+{
+    writeFile(scratch / "read.hex", hex);
+    std::filesystem::remove(scratch / "read.bin");
+    if (!objcopy({"-I", "ihex", "-O", "binary", "--gap-fill", "0xFF", (scratch / "read.hex").string(),
+                  (scratch / "read.bin").string()}))
+        return {};
+    return readBinary(scratch / "read.bin");
 }
 
 Bytes readBinary(const std::filesystem::path& path)

@@ -25,7 +25,20 @@ using hextext::hexText;
 using hextext::patternBytes;
 
 void writeFile(const std::filesystem::path& path, const std::string& text);
+void writeBinary(const std::filesystem::path& path, const Bytes& bytes);
 Bytes readBinary(const std::filesystem::path& path);
+std::string readText(const std::filesystem::path& path);
+
+// binutils' objcopy, as toolchains use it: runs it with `args` (no shell);
+// true when it succeeded.
+bool objcopy(const std::vector<std::string>& args);
+// HEX text objcopy writes from `data` placed at `address`, with `extra`
+// options (--set-start ...).
+std::string objcopyHex(const Bytes& data, std::uint32_t address, const std::filesystem::path& scratch,
+                       const std::vector<std::string>& extra = {});
+// What objcopy reads from HEX text: the bytes from the lowest data address
+// to the highest, gaps filled with 0xFF.
+Bytes objcopyReading(const std::string& hex, const std::filesystem::path& scratch);
 
 // Takes the loader's frames, cuts them as the simulator does (a frame with a
 // wrong CRC is dropped) and queues each answer for the next read.

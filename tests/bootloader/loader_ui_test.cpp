@@ -3,6 +3,7 @@
 // by hand.
 
 #include "bootloader/ui/bootloader_app.h"
+#include "bootloader/upload_pace.h"
 #include "bootloader/ui/loader_controls.h"
 #include "bootloader/ui/loader_window.h"
 #include "bootloader/ui/scan_dialog.h"
@@ -287,7 +288,8 @@ TEST_F(LoaderUiTest, ARunWithAFailedNodeNamesItAndStaysOpen)
     startApp();
     scan();
     choose();
-    sim("loader refuse erase 7");
+    // Refused at the fast pace, then again at the original pace.
+    sim("loader refuse erase 14");
     pelarin::ui::clearAskedMessageBoxes();
     ModalDriver({[&](pelarin::ui::PanelDialog* d) {
         click(d, kUploadStart);
@@ -295,8 +297,11 @@ TEST_F(LoaderUiTest, ARunWithAFailedNodeNamesItAndStaysOpen)
         ticks(100);
         EXPECT_TRUE(d->isRunning()) << "the operator closes it";
         const QStringList lines = uploadLog();
-        EXPECT_EQ(lines.back(), "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O.");
-        EXPECT_TRUE(lines.contains("PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[lines.size() - 2], "PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Display I/O.");
+        EXPECT_EQ(lines.back(), "Display I/O MUST BE PROGRAMMED AGAIN BEFORE THE DRYER IS STARTED.");
+        EXPECT_TRUE(lines.contains(QString::fromStdString(fastFallbackText(1))));
+        EXPECT_EQ(lines.count("PROGRAMMING TERMINATED... MOVING ON TO NEXT NODE."), 1);
         EXPECT_FALSE(lines.contains("PROGRAM UPLOAD TO DRYER COMPLETE."));
         auto* nodes = pelarin::ui::findControlAs<QListWidget>(d, kNodeList);
         EXPECT_EQ(nodes->item(0)->data(Qt::AccessibleDescriptionRole).toString(), "not programmed: given up");
@@ -335,7 +340,30 @@ TEST_F(LoaderUiTest, ExitDuringTheRunAsksAndOnYesLeavesTheNodeNamed)
     EXPECT_TRUE(lines.contains(" >> Link with Fan/Heater #2 Closed."));
     EXPECT_TRUE(lines.contains("PROGRAM UPLOAD NOT COMPLETE... NOT PROGRAMMED: Fan/Heater #2, Fan/Heater #3, Main I/O, "
                                "Moisture Control."));
+    EXPECT_TRUE(lines.contains("Fan/Heater #2 MUST BE PROGRAMMED AGAIN BEFORE THE DRYER IS STARTED."));
     EXPECT_EQ(port.frames().back(), test::withCheck({1, 2, 3, 0}));
+
+    // EXIT TO DRYER asks first, from the event loop; No stays.
+    pelarin::ui::clearAskedMessageBoxes();
+    answer = pelarin::ui::Answer::No;
+    click(main(), kExitToDryer);
+    EXPECT_TRUE(pelarin::ui::askedMessageBoxes().empty()) << "posted, not asked inside the touch";
+    test::pump(20);
+    ASSERT_EQ(pelarin::ui::askedMessageBoxes().size(), 1u);
+    EXPECT_EQ(pelarin::ui::askedMessageBoxes()[0].caption, " NODE NOT PROGRAMMED... START DRYER ANYWAY?");
+    EXPECT_EQ(pelarin::ui::askedMessageBoxes()[0].text,
+              "NOT PROGRAMMED: Fan/Heater #2.\nThis node was left half-written by the last upload and must be "
+              "programmed again before the dryer is started.");
+    EXPECT_EQ(pelarin::ui::askedMessageBoxes()[0].buttons, pelarin::ui::MbButtons::YesNo);
+    EXPECT_TRUE(app->mainWindow()->button(kExitToDryer)->isEnabled());
+    EXPECT_TRUE(app->mainWindow()->button(kScanNetwork)->isEnabled());
+    // Yes hands over to the dryer program as a clean run would.
+    answer = pelarin::ui::Answer::Yes;
+    click(main(), kExitToDryer);
+    test::pump(20);
+    EXPECT_EQ(pelarin::ui::askedMessageBoxes().size(), 2u);
+    EXPECT_FALSE(app->mainWindow()->button(kExitToDryer)->isEnabled());
+    EXPECT_FALSE(app->mainWindow()->button(kScanNetwork)->isEnabled());
 }
 
 TEST_F(LoaderUiTest, MissingFilesAreListedBeforeTheUploadDialog)
@@ -440,6 +468,18 @@ TEST_F(LoaderUiTest, APortThatCannotBeOpenedIsSaidAndTheLoaderRunsOn)
     ASSERT_EQ(pelarin::ui::askedMessageBoxes().size(), 1u);
     EXPECT_EQ(pelarin::ui::askedMessageBoxes()[0].text, "COULD NOT OPEN SERIAL PORT");
     EXPECT_EQ(pelarin::ui::askedMessageBoxes()[0].caption, "");
+}
+
+TEST_F(LoaderUiTest, TheStoredPaceIsUsedUnlessTheCommandLineChoosesOne)
+{
+    startApp();
+    EXPECT_EQ(app->loader().uploadPace(), UploadPace::Fast);
+    platform::RegistryStore store(options.config);
+    ASSERT_TRUE(StoreUploadPace(store, UploadPace::Original));
+    app = std::make_unique<BootLoaderApp>(options);
+    EXPECT_EQ(app->loader().uploadPace(), UploadPace::Original);
+    app = std::make_unique<BootLoaderApp>(options, UploadPace::Fast);
+    EXPECT_EQ(app->loader().uploadPace(), UploadPace::Fast);
 }
 
 TEST_F(LoaderUiTest, WithoutALauncherExitSaysSoAndEndsAnyway)

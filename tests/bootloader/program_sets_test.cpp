@@ -1,5 +1,6 @@
 #include "bootloader/loader_session.h"
 #include "bootloader/program_sets.h"
+#include "bootloader/upload_pace.h"
 #include "loader_network.h"
 #include "loader_test_support.h"
 #include "temp_dir.h"
@@ -211,4 +212,54 @@ TEST(Launcher, StartsTheDisksLauncherWithTheFoldersInItsEnvironment)
     EXPECT_NE(text.find("PELARIN_DISK=/d\n"), std::string::npos) << text;
     EXPECT_NE(text.find("PELARIN_PORT=/dev/pts/9\n"), std::string::npos) << text;
     EXPECT_NE(text.find("args:0\n"), std::string::npos) << text;
+}
+
+// --- the upload pace setting
+
+TEST(UploadPaceSetting, TheOptionBeatsTheEnvironmentAndBadValuesAreSaid)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* env;
+        std::optional<UploadPace> pace;
+        std::string error;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{"--upload-pace", "original", "MAIN_IO_MISSING"}, nullptr, UploadPace::Original, "", {"MAIN_IO_MISSING"}},
+        {{"--upload-pace=fast"}, "original", UploadPace::Fast, "", {}},
+        {{"--port", "/dev/x"}, "original", UploadPace::Original, "", {"--port", "/dev/x"}},
+        {{}, nullptr, std::nullopt, "", {}},
+        {{}, "", std::nullopt, "", {}},
+        {{"--upload-pace", "slow"}, nullptr, std::nullopt, "--upload-pace 'slow' is neither fast nor original", {}},
+        {{}, "Fast", std::nullopt, "PELARIN_UPLOAD_PACE 'Fast' is neither fast nor original", {}},
+        {{"--upload-pace"}, nullptr, std::nullopt, "--upload-pace needs a value: fast or original", {"--upload-pace"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        const PaceChoice choice = takeUploadPaceOption(args, [&](const char* name) {
+            return std::string_view(name) == kUploadPaceVariable ? c.env : nullptr;
+        });
+        EXPECT_EQ(choice.pace, c.pace);
+        EXPECT_EQ(choice.error, c.error);
+        if (c.error.empty()) {
+            EXPECT_EQ(args, c.left);
+        }
+    }
+}
+
+TEST(UploadPaceSetting, TheStoreKeepsThePaceAndFastIsTheDefault)
+{
+    pelarin::test::TempDir dir;
+    pelarin::platform::RegistryStore store(dir.path());
+    bool odd = true;
+    EXPECT_EQ(LoadUploadPace(store, &odd), UploadPace::Fast);
+    EXPECT_FALSE(odd);
+    ASSERT_TRUE(StoreUploadPace(store, UploadPace::Original));
+    EXPECT_EQ(LoadUploadPace(store, &odd), UploadPace::Original);
+    ASSERT_TRUE(StoreUploadPace(store, UploadPace::Fast));
+    EXPECT_EQ(LoadUploadPace(store), UploadPace::Fast);
+    ASSERT_TRUE(store.write(pelarin::platform::RegistryRoot::CurrentUser, kLoaderSettingsKey, kUploadPaceValue, {7}));
+    EXPECT_EQ(LoadUploadPace(store, &odd), UploadPace::Fast);
+    EXPECT_TRUE(odd);
 }

@@ -6,6 +6,7 @@
 #include "scenario.h"
 #include "sim_options.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,8 +20,19 @@ std::unique_ptr<DryerBehaviour> makeDryerModel(const SimOptions& options, FrameI
 
 class LoaderResponder : public ScenarioHandler {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // The answer to one loader frame (CRC already checked), or nothing.
     virtual std::optional<std::vector<std::uint8_t>> answer(const std::vector<std::uint8_t>& frame) = 0;
+    // The same for a frame whose first byte reached the node at `arrived`;
+    // faults that depend on the line's timing need it.
+    virtual std::optional<std::vector<std::uint8_t>> answerAt(const std::vector<std::uint8_t>& frame,
+                                                              Clock::time_point /*arrived*/)
+    {
+        return answer(frame);
+    }
+    // The last byte of the latest answer leaves the line at `end`.
+    virtual void answerSent(Clock::time_point /*end*/) {}
 };
 
 std::unique_ptr<LoaderResponder> makeLoaderNetwork(const SimOptions& options);

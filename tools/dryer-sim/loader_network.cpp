@@ -73,6 +73,24 @@ std::optional<LoaderNetwork::Bytes> LoaderNetwork::answer(const Bytes& frame)
     }
 }
 
+std::optional<std::uint8_t> LoaderNetwork::frameNode(const Bytes& frame) const
+{
+    if (frame[0] == 1 && frame[3] != 0) return frame[2];
+    if (linked_) return nodes_[*linked_].address;
+    return std::nullopt;
+}
+
+std::optional<LoaderNetwork::Bytes> LoaderNetwork::answerAt(const Bytes& frame, Clock::time_point arrived)
+{
+    const auto node = frameNode(frame);
+    const bool slow = node && std::find(slowNodes_.begin(), slowNodes_.end(), *node) != slowNodes_.end();
+    if (slow && lastAnswerEnd_ && arrived < *lastAnswerEnd_ + kSlowNodeDeafTime) {
+        ++unheard_;
+        return std::nullopt;
+    }
+    return answer(frame);
+}
+
 // Open: 1 when the node answers, 2 when the link cannot be made. Close: 0.
 LoaderNetwork::Bytes LoaderNetwork::linkAnswer(const Bytes& frame)
 {
@@ -187,20 +205,34 @@ bool LoaderNetwork::loaderCommand(const Words& w, std::ostream& out)
         out << "ok loader silent\n";
         return true;
     }
+    if (sub == "slow") {
+        if (w.size() == 3 && w[2] == "off") {
+            slowNodes_.clear();
+            out << "ok loader slow off\n";
+        } else if (w.size() == 3 && parseNumber(w[2], 0, 255, n)) {
+            if (std::find(slowNodes_.begin(), slowNodes_.end(), n) == slowNodes_.end())
+                slowNodes_.push_back(static_cast<std::uint8_t>(n));
+            out << "ok loader slow " << n << "\n";
+        } else {
+            out << "error: loader slow ADDRESS|off\n";
+        }
+        return true;
+    }
     if (sub == "resume") {
         silentForEver_ = false;
         silentFrames_ = 0;
         refusals_ = {};
+        slowNodes_.clear();
         out << "ok loader resumed\n";
         return true;
     }
     if (sub == "stats") {
         out << "ok loader";
         for (std::size_t i = 0; i < CommandCount; ++i) out << " " << kCommandNames[i] << " " << received_[i];
-        out << "\n";
+        out << " unheard " << unheard_ << "\n";
         return true;
     }
-    out << "error: loader nodes|node|refuse|silent|resume|stats (try help)\n";
+    out << "error: loader nodes|node|refuse|silent|slow|resume|stats (try help)\n";
     return true;
 }
 
@@ -298,8 +330,10 @@ void LoaderNetwork::help(std::ostream& out) const
            "  loader refuse open|erase|address|write COUNT\n"
            "                            answer the next COUNT such commands negatively\n"
            "  loader silent FRAMES|forever  leave loader frames unanswered\n"
-           "  loader resume             answer again and end refusals\n"
-           "  loader stats              loader frames received by command\n"
+           "  loader slow ADDRESS|off   the node does not hear a frame that begins to arrive less than\n"
+           "                            40 ms after the end of the last answer (still busy); off: none slow\n"
+           "  loader resume             answer again, end refusals and slowness\n"
+           "  loader stats              loader frames received by command, and frames a slow node missed\n"
            "  flash dump ADDRESS [FILE]  write the node's 65536-byte flash to FILE\n"
            "                            (default node-AA.bin; relative to --flash-dir)\n"
            "  flash dump all            every node's flash into --flash-dir\n"

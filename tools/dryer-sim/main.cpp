@@ -10,6 +10,7 @@
 #include "scenario.h"
 #include "sim_options.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,7 @@ void usage(std::ostream& out)
            "Stands in for the dryer's Display I/O node (display link and loader protocol).\n\n"
            "  --link PATH     make PATH a symlink to the pseudo-terminal the panel opens\n"
            "  --port DEV      use a real serial device instead of a pseudo-terminal\n"
-           "  --no-pacing     send at full speed instead of the 38400-baud line rate\n"
+           "  --no-pacing     send and hear at full speed instead of the 38400-baud line rate\n"
            "  --seed N        seed of the dryer model (default 1)\n"
            "  --plain         no dryer model: a frame image that only stores what is written\n"
            "  --speed N       run the dryer model N times faster than real time (1 to 100; soak runs)\n"
@@ -161,6 +162,7 @@ int main(int argc, char** argv)
 
     FrameSplitter splitter;
     PacedWriter writer(options.pacing);
+    PacedReader reader(options.pacing);
     std::string input;
     bool stdinOpen = true;
     auto lastAdvance = Clock::now();
@@ -169,27 +171,41 @@ int main(int argc, char** argv)
     while (!g_stop) {
         const auto now = Clock::now();
         auto wait = writer.flush(line, now);
-        const auto untilStep = std::chrono::duration_cast<std::chrono::milliseconds>(lastAdvance + kModelStep - now);
-        wait = std::max(std::chrono::milliseconds(0), std::min(std::min(wait, untilStep), noise.untilNext(now)));
+        const auto untilStep = std::chrono::duration_cast<std::chrono::microseconds>(lastAdvance + kModelStep - now);
+        wait = std::max(std::chrono::microseconds(0),
+                        std::min({wait, untilStep, std::chrono::microseconds(noise.untilNext(now)), reader.untilNext(now)}));
 
         // A closed standard input is left out: poll would report its hang-up for ever.
+        // Waits to the microsecond: the line's bytes are a third of a millisecond apart.
         pollfd fds[2] {{line, POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}};
-        poll(fds, 2, static_cast<int>(wait.count()));
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+        const timespec timeout {static_cast<time_t>(seconds.count()),
+                                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds).count())};
+        ppoll(fds, 2, &timeout, nullptr);
 
         if (fds[0].revents & POLLIN) {
             std::uint8_t buf[1024];
             const ssize_t n = ::read(line, buf, sizeof buf);
-            if (n > 0) splitter.feed(buf, static_cast<std::size_t>(n));
+            if (n > 0) reader.arrive(buf, static_cast<std::size_t>(n), Clock::now());
         }
+        const auto heard = Clock::now();
+        const auto in = reader.take(heard);
+        splitter.feed(in.data(), in.size());
         while (auto frame = splitter.next()) {
             if (frame->kind == FrameKind::Panel) {
                 if (noise.losesIncoming()) continue;
                 if (auto reply = node.answer(frame->bytes, Clock::now())) noise.send(std::move(*reply), Clock::now());
-            } else if (auto reply = loader->answer(frame->bytes)) {
-                writer.queue(*reply, Clock::now());
+                continue;
             }
+            // Its last byte has just come in; the first came a frame's length before.
+            const auto arrived = options.pacing
+                                     ? heard - PacedReader::byteTime() * static_cast<long>(frame->bytes.size())
+                                     : heard;
+            if (auto reply = loader->answerAt(frame->bytes, arrived)) loader->answerSent(writer.queue(*reply, Clock::now()));
         }
         for (auto& bytes : noise.due(Clock::now())) writer.queue(bytes, Clock::now());
+        // An answer starts on the line now, not after the next wait.
+        writer.flush(line, Clock::now());
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             char buf[512];
             const ssize_t n = ::read(0, buf, sizeof buf);

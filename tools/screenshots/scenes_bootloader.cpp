@@ -2,6 +2,7 @@
 // talking to dryer-sim's node network in this process.
 
 #include "bootloader/ui/bootloader_app.h"
+#include "bootloader/ui/loader_window.h"
 #include "bootloader/ui/scan_dialog.h"
 #include "bootloader/ui/select_dialog.h"
 #include "bootloader/ui/splash_dialog.h"
@@ -11,6 +12,7 @@
 #include "frame_splitter.h"
 #include "loader_network.h"
 #include "scenes.h"
+#include "ui/message_box.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -147,6 +149,33 @@ void addBootLoaderScenes(SceneTable& scenes)
             if (s.app.loader().nodeInProgress() == 2 && share && *share > 60.0) break;
         }
         return grabWhileModal(s.app.surface(), [&] { s.app.uploadDialog()->run(); });
+    };
+    // A Display I/O that refuses its erase fourteen times: seven at the fast
+    // pace, seven at the original pace, given up; the log's last words.
+    const auto refusedRun = [](LoaderScene& s) {
+        std::ostringstream out;
+        s.network.handle({"loader", "refuse", "erase", "14"}, out);
+        s.scan();
+        s.choose("VAV_IROVO_D021");
+        s.app.refreshButtons();
+        s.app.loader().StartUpload();
+        for (int i = 0; i < 20000 && s.app.loader().uploadRunning(); ++i) s.app.tick();
+    };
+    scenes["bootloader-upload-given-up"] = [refusedRun](const auto& data) {
+        LoaderScene s(data);
+        refusedRun(s);
+        return grabWhileModal(s.app.surface(), [&] { s.app.uploadDialog()->run(); });
+    };
+    scenes["bootloader-exit-anyway"] = [refusedRun](const auto& data) {
+        LoaderScene s(data);
+        refusedRun(s);
+        const auto text = s.app.session().exitQuestion().value_or("");
+        return grabWhileModal(s.app.surface(), [&] {
+            ui::messageBox(s.app.mainWindow(), QString::fromStdString(text),
+                           QString::fromUtf8(bootloader::kExitAnywayTitle.data(),
+                                             static_cast<qsizetype>(bootloader::kExitAnywayTitle.size())),
+                           ui::MbButtons::YesNo, ui::MbIcon::Exclamation);
+        });
     };
 }
 

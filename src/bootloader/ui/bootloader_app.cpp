@@ -1,5 +1,6 @@
 #include "bootloader/ui/bootloader_app.h"
 
+#include "bootloader/upload_pace.h"
 #include "bootloader/ui/loader_controls.h"
 #include "bootloader/ui/loader_window.h"
 #include "bootloader/ui/scan_dialog.h"
@@ -20,7 +21,7 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 }  // namespace
 
-BootLoaderApp::BootLoaderApp(const platform::ProgramOptions& options)
+BootLoaderApp::BootLoaderApp(const platform::ProgramOptions& options, std::optional<UploadPace> pace)
     : options_(options),
       paths_(options.disk, options.usb),
       loader_(paths_, scanList_, uploadLog_),
@@ -29,6 +30,13 @@ BootLoaderApp::BootLoaderApp(const platform::ProgramOptions& options)
 {
     // A word that is none of the reasons is ignored, as on the panel.
     if (!options_.positional.empty()) reasonGiven_ = loader_.SetStartReason(options_.positional.front());
+    loader_.setUploadPace(pace ? *pace : LoadUploadPace(platform::RegistryStore(options_.config)));
+    gap_.setSingleShot(true);
+    gap_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&gap_, &QTimer::timeout, &gap_, [this] {
+        loader_.LoaderSendHeld();
+        paceSync();
+    });
 
     surface_.setWindowTitle("Bootloader");
     window_ = new LoaderWindow(&surface_, LoaderWindow::Actions {
@@ -56,6 +64,7 @@ BootLoaderApp::BootLoaderApp(const platform::ProgramOptions& options)
 BootLoaderApp::~BootLoaderApp()
 {
     timer_.stop();
+    readable_.reset();
     loader_.closePort();
 }
 
@@ -64,6 +73,7 @@ void BootLoaderApp::start(StartOptions how)
     splashWanted_ = how.splash;
     portOpen_ = !how.openPort || loader_.LoaderOpenPort(options_.port);
     loader_.resetNodeState();
+    watchPort();
     if (how.startTimer) {
         timer_.setObjectName(QString("timer-%1").arg(kLoaderTimerId));
         timer_.setTimerType(Qt::PreciseTimer);
@@ -94,6 +104,8 @@ void BootLoaderApp::tick()
 {
     ++ticks_;
     loader_.LoaderTick();
+    // An answer the tick read whole goes on at once at the fast pace.
+    react();
     if (ticks_ >= kSplashTicks && splash_->isRunning()) splash_->done(kIdOk);
     scan_->sync();
     upload_->sync();
@@ -106,6 +118,35 @@ void BootLoaderApp::tick()
         messagesPosted_ = true;
         pelarin::ui::post(&surface_, [this] { showMessages(); });
     }
+}
+
+// --- the fast pace
+
+void BootLoaderApp::watchPort()
+{
+    readable_.reset();
+    const int handle = loader_.portHandle();
+    if (handle < 0) return;
+    readable_ = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
+    readable_->setEnabled(false);
+    QObject::connect(readable_.get(), &QSocketNotifier::activated, readable_.get(), [this] {
+        // Readable without a byte to take (a hang-up): no more watching until
+        // the next frame, or the notifier would fire for ever; the ticks go on.
+        if (!loader_.LoaderReact()) quietAfter_ = loader_.framesSent();
+        paceSync();
+    });
+}
+
+void BootLoaderApp::react()
+{
+    loader_.LoaderReact();
+    paceSync();
+}
+
+void BootLoaderApp::paceSync()
+{
+    if (loader_.frameHeld() && !gap_.isActive()) gap_.start(kInterFrameGapMs);
+    if (readable_) readable_->setEnabled(loader_.listening() && loader_.framesSent() != quietAfter_);
 }
 
 void BootLoaderApp::showSplash()
@@ -169,10 +210,30 @@ void BootLoaderApp::startUpload()
 
 void BootLoaderApp::exitToDryer()
 {
+    if (leaving_ || askingExit_) return;
+    if (const auto question = session_.exitQuestion()) {
+        // A node left half-written may keep the dryer from starting: asked
+        // first, from the event loop.
+        askingExit_ = true;
+        pelarin::ui::post(&surface_, [this, text = *question] {
+            const auto answer = pelarin::ui::messageBox(window_, QString::fromStdString(text), qs(kExitAnywayTitle),
+                                                        pelarin::ui::MbButtons::YesNo, pelarin::ui::MbIcon::Exclamation);
+            askingExit_ = false;
+            if (answer == pelarin::ui::Answer::Yes) handOver();
+        });
+        return;
+    }
+    handOver();
+}
+
+void BootLoaderApp::handOver()
+{
     if (leaving_) return;
     leaving_ = true;
     window_->setAllEnabled(false);
     // The port goes first, so the dryer program finds it free.
+    readable_.reset();
+    gap_.stop();
     loader_.closePort();
     QTimer::singleShot(kHandOverDelayMs, Qt::PreciseTimer, &surface_, [this] {
         if (startLauncher(paths_, platform::passedOnEnvironment(options_))) {

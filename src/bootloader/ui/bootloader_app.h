@@ -1,8 +1,11 @@
 #pragma once
 // BootLoader's start-up, its 50 ms timer and the four steps of its main
 // window: the engine (bootloader/loader.h) does the protocol, this wires it
-// to the screens. Everything runs on the user-interface thread; modal runs
-// start from touches or from posted work, never inside the timer.
+// to the screens. At the fast pace the port's readiness (a socket notifier)
+// hands each answer to the engine as it completes, and a short timer sends
+// the next frame after the line's turn-around gap. Everything runs on the
+// user-interface thread; modal runs start from touches or from posted work,
+// never inside a timer.
 
 #include "bootloader/loader.h"
 #include "bootloader/loader_session.h"
@@ -11,6 +14,7 @@
 #include "platform/options.h"
 #include "ui/panel_surface.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -31,8 +35,9 @@ inline constexpr int kLoaderTimerId = 1;
 
 class BootLoaderApp {
 public:
-    // `options.positional` may hold the reason word.
-    explicit BootLoaderApp(const platform::ProgramOptions& options);
+    // `options.positional` may hold the reason word. `pace` overrides the
+    // stored upload pace (the command line's choice).
+    explicit BootLoaderApp(const platform::ProgramOptions& options, std::optional<UploadPace> pace = std::nullopt);
     ~BootLoaderApp();
 
     struct StartOptions {
@@ -74,6 +79,11 @@ private:
     void showSplash();
     void opening();
     void showMessages();
+    void handOver();
+    // The fast pace: bytes arrived; and what to watch and send next.
+    void react();
+    void paceSync();
+    void watchPort();
 
     platform::ProgramOptions options_;
     platform::CePaths paths_;
@@ -92,6 +102,9 @@ private:
     std::unique_ptr<UploadDialog> upload_;
 
     QTimer timer_;
+    QTimer gap_;  // the line's turn-around before a fast frame
+    std::unique_ptr<QSocketNotifier> readable_;
+    std::uint64_t quietAfter_ = ~std::uint64_t {0};  // readable without bytes after this frame: stop watching
     int ticks_ = 0;
     bool splashWanted_ = true;
     bool splashPosted_ = false;
@@ -99,6 +112,7 @@ private:
     bool portOpen_ = true;
     bool openingAfterSplash_ = false;
     bool leaving_ = false;
+    bool askingExit_ = false;
     std::deque<LoaderMessage> messages_;
     bool messagesPosted_ = false;
     std::function<void()> quit_;
