@@ -68,7 +68,9 @@ struct PictureInputs {
     bool metric = false;
 };
 
+// From one snapshot of the StatusShadow, so every value comes from one frame.
 PictureInputs readPictureInputs(const link::DryerState& state);
+PictureInputs readPictureInputs(const link::ShadowSnapshot& snapshot, bool metric);
 
 enum class PictureVariant { OneModule, TwoModules, ThreeModules, Bin };
 
