@@ -395,6 +395,13 @@ PictureInputs readPictureInputs(const link::ShadowSnapshot& s, bool metric)
     return in;
 }
 
+std::int16_t shownGrainTemp(const PictureInputs& in)
+{
+    const PictureVariant variant = choosePictureVariant(in.numModules, in.dryerTypeFlags);
+    const bool selected = variant == PictureVariant::TwoModules || variant == PictureVariant::ThreeModules;
+    return selected ? selectedGrainTemp(in) : in.grainTempA;
+}
+
 PictureVariant choosePictureVariant(std::uint8_t numModules, std::uint8_t dryerTypeFlags)
 {
     if (numModules == 1) return PictureVariant::TwoModules;

@@ -76,6 +76,10 @@ enum class PictureVariant { OneModule, TwoModules, ThreeModules, Bin };
 
 PictureVariant choosePictureVariant(std::uint8_t numModules, std::uint8_t dryerTypeFlags);
 
+// The grain temperature the picture shows, whole degrees F: the selected
+// sensor on the two- and three-module towers, GrainTempA on the others.
+std::int16_t shownGrainTemp(const PictureInputs& in);
+
 // Fan/heaters present by the NumFanHeaters code; codes without a layout have none.
 int fanCount(std::uint8_t numFanHeaters);
 
