@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <pthread.h>
 #include <set>
 
 namespace pelarin::telemetry {
@@ -381,6 +382,8 @@ void Telemetry::start()
 {
     if (thread_.joinable()) return;
     thread_ = std::thread([this] {
+        // Paho's threads, started from this one, take its name too.
+        pthread_setname_np(pthread_self(), "telemetry");
         Worker worker(*this);
         worker.run();
     });
@@ -397,26 +400,40 @@ void Telemetry::stop()
     thread_.join();
 }
 
-void Telemetry::graphRecordWritten(const logging::GraphRecordWritten& record)
+void Telemetry::Handover::addGraph(const logging::GraphRecordWritten& record)
 {
     {
-        std::lock_guard lock(handover_->mutex);
+        std::lock_guard lock(mutex);
         // One every ten seconds at most; a worker that fell this far behind loses the oldest.
-        if (handover_->graphs.size() >= kMaxQueuedGraphs) handover_->graphs.pop_front();
-        handover_->graphs.push_back(record);
-        handover_->wakeRequested = true;
+        if (graphs.size() >= kMaxQueuedGraphs) graphs.pop_front();
+        graphs.push_back(record);
+        wakeRequested = true;
     }
-    handover_->wake.notify_one();
+    wake.notify_one();
 }
 
-void Telemetry::historyRecorded()
+void Telemetry::Handover::historyChangedNow()
 {
     {
-        std::lock_guard lock(handover_->mutex);
-        handover_->historyChanged = true;
-        handover_->wakeRequested = true;
+        std::lock_guard lock(mutex);
+        historyChanged = true;
+        wakeRequested = true;
     }
-    handover_->wake.notify_one();
+    wake.notify_one();
+}
+
+void Telemetry::graphRecordWritten(const logging::GraphRecordWritten& record) { handover_->addGraph(record); }
+
+void Telemetry::historyRecorded() { handover_->historyChangedNow(); }
+
+std::function<void(const logging::GraphRecordWritten&)> Telemetry::graphHook() const
+{
+    return [h = handover_](const logging::GraphRecordWritten& record) { h->addGraph(record); };
+}
+
+std::function<void()> Telemetry::historyHook() const
+{
+    return [h = handover_] { h->historyChangedNow(); };
 }
 
 Telemetry::Figures Telemetry::figures() const { return {connected_.load(), stateMessages_.load(), delivered_.load()}; }

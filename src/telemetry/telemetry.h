@@ -80,6 +80,10 @@ public:
     // Hand-overs, from any thread; they never wait on the network.
     void graphRecordWritten(const logging::GraphRecordWritten& record);
     void historyRecorded();
+    // The same as functions for another thread to hold: they stay safe to
+    // call after the telemetry has gone (and then do nothing that matters).
+    std::function<void(const logging::GraphRecordWritten&)> graphHook() const;
+    std::function<void()> historyHook() const;
 
     struct Figures {
         bool connected = false;
@@ -102,6 +106,9 @@ private:
         bool historyChanged = false;
         bool wakeRequested = false;
         bool stopping = false;
+
+        void addGraph(const logging::GraphRecordWritten& record);
+        void historyChangedNow();
     };
     std::shared_ptr<Handover> handover_;
     std::atomic<bool> connected_ {false};

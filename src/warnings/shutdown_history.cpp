@@ -41,16 +41,22 @@ CREATE TABLE IF NOT EXISTS history_sequence (last INTEGER NOT NULL);
 // Every record gets the next number of history_sequence as its rowid, so the
 // numbers only ever grow: a clear empties the table but keeps the sequence,
 // and a store from before the sequence continues from its highest rowid.
+// Only integers count (a damaged store may hold anything there); a number
+// past the largest rowid leaves the choice to SQLite rather than lose the record.
 constexpr const char* kNextSequence = R"sql(
-INSERT INTO history_sequence (last)
-    SELECT coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0) WHERE NOT EXISTS (SELECT 1 FROM history_sequence);
-UPDATE history_sequence SET last = max(last, coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0)) + 1;
+INSERT INTO history_sequence (last) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM history_sequence);
+UPDATE history_sequence SET last = (SELECT max(
+    coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0),
+    coalesce((SELECT max(CASE WHEN typeof(last) = 'integer' THEN last END) FROM history_sequence), 0)) + 1);
 )sql";
 constexpr const char* kLastSequence =
-    "SELECT max(coalesce((SELECT last FROM history_sequence), 0), coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0))";
+    "SELECT max(coalesce((SELECT max(CASE WHEN typeof(last) = 'integer' THEN last END) FROM history_sequence), 0), "
+    "coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0))";
 
-constexpr const char* kInsert = "INSERT INTO ShutdownHistoryDB (rowid, warning_text, node_name, recorded) "
-                                "VALUES ((SELECT last FROM history_sequence), ?1, ?2, ?3)";
+constexpr const char* kInsert =
+    "INSERT INTO ShutdownHistoryDB (rowid, warning_text, node_name, recorded) VALUES ("
+    "(SELECT CASE WHEN typeof(max(last)) = 'integer' THEN max(last) END FROM history_sequence), ?1, ?2, ?3)";
+constexpr const char* kInsertUnnumbered = "INSERT INTO ShutdownHistoryDB (warning_text, node_name, recorded) VALUES (?1, ?2, ?3)";
 // Reads go through the table itself, never an index: a damaged index that
 // SQLite does not notice would otherwise hide records or show another
 // column's values, while the table still holds every record.
@@ -389,8 +395,9 @@ StoreResult ShutdownHistory::recordShutdown(int nodeId, int warningId, const Loc
         // The number and the record together, or neither.
         if (const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) return rc;
         const int rc = [&] {
-            if (const int rc = sqlite3_exec(db, kNextSequence, nullptr, nullptr, nullptr); rc != SQLITE_OK) return rc;
-            Statement insert(db, kInsert);
+            // A sequence the store cannot keep (damaged) never costs the record.
+            const bool numbered = sqlite3_exec(db, kNextSequence, nullptr, nullptr, nullptr) == SQLITE_OK;
+            Statement insert(db, numbered ? kInsert : kInsertUnnumbered);
             if (!insert.prepared()) return insert.prepareCode();
             insert.bind(1, record.text);
             insert.bind(2, record.nodeName);
