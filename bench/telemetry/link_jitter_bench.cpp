@@ -83,71 +83,84 @@ private:
 };
 
 enum class Broker { None, Unreachable, WrongPassword, Silent };
+constexpr const char* kBrokerNames[] {"none", "unreachable", "wrong_password", "silent"};
 
-void BM_LinkJitter(benchmark::State& state)
-{
-    const auto kind = static_cast<Broker>(state.range(0));
-    const char* env = std::getenv("PELARIN_JITTER_SECONDS");
-    const int seconds = env && std::atoi(env) > 0 ? std::atoi(env) : 60;
-    for (auto _ : state) {
-        pelarin::test::TempDir dir;
-        std::unique_ptr<pelarin::test::MosquittoBroker> broker;
-        std::unique_ptr<pelarin::test::SilentListener> silent;
-        std::vector<std::string> args {"--disk", (dir / "disk").string(), "--config", (dir / "config").string()};
+// One panel on its own pseudo-terminal and fake node, with a broker of the kind given.
+struct PanelRun {
+    PanelRun(Broker kind, pelarin::test::MosquittoBroker& mosquitto, pelarin::test::SilentListener& silent)
+    {
+        std::vector<std::string> args {"--disk", (dir / "disk").string(), "--config", (dir / "config").string(),
+                                       "--port", pty.slavePath()};
         switch (kind) {
         case Broker::None: break;
         case Broker::Unreachable:
             args.insert(args.end(), {"--mqtt", "mqtt://127.0.0.1:" + std::to_string(pelarin::test::freeLoopbackPort())});
             break;
         case Broker::WrongPassword: {
-            broker = std::make_unique<pelarin::test::MosquittoBroker>();
             const auto wrong = dir / "wrong";
             std::ofstream(wrong) << "wrong\n";
             std::filesystem::permissions(wrong, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-            args.insert(args.end(), {"--mqtt", broker->url(), "--mqtt-user", broker->user(), "--mqtt-password-file", wrong.string()});
+            args.insert(args.end(), {"--mqtt", mosquitto.url(), "--mqtt-user", mosquitto.user(), "--mqtt-password-file",
+                                     wrong.string()});
             break;
         }
         case Broker::Silent:
-            silent = std::make_unique<pelarin::test::SilentListener>();
-            args.insert(args.end(), {"--mqtt", "mqtt://127.0.0.1:" + std::to_string(silent->port())});
+            args.insert(args.end(), {"--mqtt", "mqtt://127.0.0.1:" + std::to_string(silent.port())});
             break;
         }
-        pelarin::test::PtyPair pty;
-        args.insert(args.end(), {"--port", pty.slavePath()});
-        FakeNode node(pty);
-        pelarin::test::ChildProcess panel("PelarinDryer", args, {"QT_QPA_PLATFORM=offscreen"});
+        node = std::make_unique<FakeNode>(pty);
+        panel = std::make_unique<pelarin::test::ChildProcess>("PelarinDryer", args,
+                                                              std::vector<std::string> {"QT_QPA_PLATFORM=offscreen"});
+    }
+    pelarin::test::TempDir dir;
+    pelarin::test::PtyPair pty;
+    std::unique_ptr<FakeNode> node;
+    std::unique_ptr<pelarin::test::ChildProcess> panel;
+};
+
+// All four at once, so the machine's own load falls on each alike.
+void BM_LinkJitter(benchmark::State& state)
+{
+    const char* env = std::getenv("PELARIN_JITTER_SECONDS");
+    const int seconds = env && std::atoi(env) > 0 ? std::atoi(env) : 60;
+    for (auto _ : state) {
+        pelarin::test::MosquittoBroker mosquitto;
+        pelarin::test::SilentListener silent;
+        std::vector<std::unique_ptr<PanelRun>> runs;
+        for (const Broker kind : {Broker::None, Broker::Unreachable, Broker::WrongPassword, Broker::Silent})
+            runs.push_back(std::make_unique<PanelRun>(kind, mosquitto, silent));
         std::this_thread::sleep_for(std::chrono::seconds(seconds + 5));
-        panel.terminate();
-        std::vector<Clock::time_point> at = node.arrivals();
-        // The first five seconds are start-up.
-        at.erase(at.begin(), std::find_if(at.begin(), at.end(), [&](auto t) { return t - at.front() >= 5s; }));
-        if (at.size() < 10) {
-            state.SkipWithError(("too few frames: " + panel.output()).c_str());
-            return;
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            runs[k]->panel->terminate();
+            std::vector<Clock::time_point> at = runs[k]->node->arrivals();
+            // The first five seconds are start-up.
+            at.erase(at.begin(), std::find_if(at.begin(), at.end(), [&](auto t) { return t - at.front() >= 5s; }));
+            if (at.size() < 10) {
+                state.SkipWithError((std::string("too few frames: ") + runs[k]->panel->output()).c_str());
+                return;
+            }
+            std::vector<double> ms;
+            for (std::size_t i = 1; i < at.size(); ++i)
+                ms.push_back(std::chrono::duration<double, std::milli>(at[i] - at[i - 1]).count());
+            double sum = 0, squares = 0;
+            std::vector<double> off;
+            for (const double v : ms) {
+                sum += v;
+                off.push_back(std::abs(v - 350.0));
+            }
+            const double mean = sum / static_cast<double>(ms.size());
+            for (const double v : ms) squares += (v - mean) * (v - mean);
+            std::sort(off.begin(), off.end());
+            const std::string name = kBrokerNames[k];
+            state.counters[name + "_cycles"] = static_cast<double>(ms.size());
+            state.counters[name + "_mean_ms"] = mean;
+            state.counters[name + "_stddev_ms"] = std::sqrt(squares / static_cast<double>(ms.size()));
+            state.counters[name + "_p99_off_ms"] = off[off.size() * 99 / 100];
+            state.counters[name + "_max_off_ms"] = off.back();
         }
-        std::vector<double> ms;
-        for (std::size_t i = 1; i < at.size(); ++i) ms.push_back(std::chrono::duration<double, std::milli>(at[i] - at[i - 1]).count());
-        double sum = 0, squares = 0, worst = 0;
-        for (const double v : ms) {
-            sum += v;
-            worst = std::max(worst, std::abs(v - 350.0));
-        }
-        const double mean = sum / static_cast<double>(ms.size());
-        for (const double v : ms) squares += (v - mean) * (v - mean);
-        state.counters["cycles"] = static_cast<double>(ms.size());
-        state.counters["mean_ms"] = mean;
-        state.counters["stddev_ms"] = std::sqrt(squares / static_cast<double>(ms.size()));
-        state.counters["max_off_350_ms"] = worst;
     }
 }
-BENCHMARK(BM_LinkJitter)
-    ->ArgName("broker")
-    ->Arg(static_cast<int>(Broker::None))
-    ->Arg(static_cast<int>(Broker::Unreachable))
-    ->Arg(static_cast<int>(Broker::WrongPassword))
-    ->Arg(static_cast<int>(Broker::Silent))
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_LinkJitter)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -66,12 +66,12 @@ void BM_TelemetryCpuShare(benchmark::State& state)
             state.SkipWithError("a panel ended");
             return;
         }
-        auto isTelemetry = [](const std::string& name) {
-            return name.rfind("telemetry", 0) == 0 || name.rfind("MQTT", 0) == 0;
-        };
+        auto isTelemetry = [](const std::string& name) { return name == "telemetry"; };
+        auto isPaho = [](const std::string& name) { return name.rfind("MQTT", 0) == 0; };
         const double off0 = pelarin::bench::processCpuSeconds(off.panel->pid());
         const double on0 = pelarin::bench::processCpuSeconds(on.panel->pid());
         const double threads0 = pelarin::bench::threadsCpuSeconds(on.panel->pid(), isTelemetry);
+        const double paho0 = pelarin::bench::threadsCpuSeconds(on.panel->pid(), isPaho);
         const std::size_t messages0 = watcher.messages().size();
         const auto t0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -81,8 +81,10 @@ void BM_TelemetryCpuShare(benchmark::State& state)
         state.counters["panel_off_cpu_percent"] = offCpu;
         state.counters["panel_on_cpu_percent"] = onCpu;
         state.counters["difference_percent"] = onCpu - offCpu;
-        state.counters["telemetry_threads_cpu_percent"] =
+        state.counters["telemetry_thread_cpu_percent"] =
             (pelarin::bench::threadsCpuSeconds(on.panel->pid(), isTelemetry) - threads0) / wall * 100.0;
+        state.counters["paho_threads_cpu_percent"] =
+            (pelarin::bench::threadsCpuSeconds(on.panel->pid(), isPaho) - paho0) / wall * 100.0;
         state.counters["state_messages_per_s"] = static_cast<double>(watcher.messages().size() - messages0) / wall;
         state.SetLabel("threads: " + pelarin::bench::threadNames(on.panel->pid()));
     }

@@ -96,6 +96,8 @@ private:
 
     std::set<std::int64_t> inFlight_;
     std::int64_t lastSent_ = 0;
+    // The outbox may hold messages not yet sent: it is read only then.
+    bool unsent_ = true;
     std::optional<std::int64_t> historyLast_;
 };
 
@@ -198,6 +200,7 @@ void Telemetry::Worker::handleEvents(SteadyClock::time_point now)
             }
             // Sent again, in order, with the next fill.
             if (inFlight_.erase(e.id) != 0) lastSent_ = std::min(lastSent_, e.id - 1);
+            unsent_ = true;
             break;
         }
     }
@@ -219,6 +222,7 @@ void Telemetry::Worker::connected(SteadyClock::time_point)
     say("connected to " + config_.broker.url.text());
     inFlight_.clear();
     lastSent_ = 0;
+    unsent_ = true;
     stateInFlight_ = false;
     session_->publish(availabilityTopic_, std::string(mqtt::kOnline), 1, true, 0);
     discoveryPlenums_ = -1;
@@ -317,12 +321,17 @@ void Telemetry::Worker::publishDiscovery()
 
 void Telemetry::Worker::fillWindow()
 {
-    if (!outboxUsable_) return;
+    if (!outboxUsable_ || !unsent_) return;
     while (inFlight_.size() < timing_.window) {
-        const auto batch = outbox_.next(lastSent_, timing_.window - inFlight_.size());
+        const std::size_t room = timing_.window - inFlight_.size();
+        const auto batch = outbox_.next(lastSent_, room);
+        if (batch.size() < room) unsent_ = false;
         if (batch.empty()) return;
         for (const OutboxMessage& m : batch) {
-            if (!session_->publish(m.topic, m.payload, 1, false, m.id)) return;
+            if (!session_->publish(m.topic, m.payload, 1, false, m.id)) {
+                unsent_ = true;
+                return;
+            }
             inFlight_.insert(m.id);
             lastSent_ = m.id;
         }
@@ -334,6 +343,7 @@ void Telemetry::Worker::queue(const std::vector<OutboxMessage>& messages, std::o
     if (!outboxUsable_ || (messages.empty() && !historySeq)) return;
     if (outbox_.append(messages, historySeq)) {
         outboxFailureSaid_ = false;
+        if (!messages.empty()) unsent_ = true;
         return;
     }
     if (!outboxFailureSaid_) say("outbox " + config_.outboxFile.string() + " cannot be written: messages are lost");

@@ -34,7 +34,7 @@ class ShutdownRecorder;
 namespace pelarin::telemetry {
 
 struct TelemetryTiming {
-    std::chrono::milliseconds tick {100};               // how often the shadow is looked at
+    std::chrono::milliseconds tick {200};               // how often the shadow is looked at
     std::chrono::milliseconds minStateInterval {1000};  // at most one state message per this
     std::chrono::milliseconds heartbeat {60000};        // at least one state message per this
     std::chrono::milliseconds backoffMin {1000};        // first pause after a failed connect
