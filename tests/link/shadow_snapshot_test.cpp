@@ -117,6 +117,9 @@ TEST(ShadowSnapshot, ReadersNeverSeeAFrameThatWasNotSent)
     for (;;) {
         refresh.refresh(frames[refreshes % 2].data());
         ++refreshes;
+        // A pause far shorter than the link's 350 ms, so readers get their
+        // turns: a writer that never stops would keep every copy retrying.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
         const auto elapsed = std::chrono::steady_clock::now() - start;
         if ((elapsed > std::chrono::milliseconds(500) && enoughSeen()) || elapsed > std::chrono::seconds(20)) break;
     }
