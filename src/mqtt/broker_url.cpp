@@ -44,6 +44,10 @@ std::string BrokerUrl::pahoUri() const
 
 Checked<BrokerUrl> parseBrokerUrl(std::string_view text)
 {
+    // A user or password in the address would end up in process listings
+    // and logs; checked first, so that no message below repeats one.
+    if (text.find('@') != std::string_view::npos)
+        return bad("no user or password in the address; use the user option and a password file");
     const std::size_t sep = text.find("://");
     if (sep == std::string_view::npos) return bad("expected mqtt://HOST[:PORT] or mqtts://HOST[:PORT], got " + quoted(text));
     const std::string scheme = lower(text.substr(0, sep));
@@ -55,9 +59,6 @@ Checked<BrokerUrl> parseBrokerUrl(std::string_view text)
         return bad("the scheme must be mqtt:// or mqtts://, not " + quoted(scheme, 16));
     }
     std::string_view rest = text.substr(sep + 3);
-    // A user or password in the address would end up in process listings and logs.
-    if (rest.find('@') != std::string_view::npos)
-        return bad("no user or password in the address; use the user option and a password file");
     if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
     if (rest.find_first_of("/?#") != std::string_view::npos) return bad("no path or query after the port in " + quoted(text));
 

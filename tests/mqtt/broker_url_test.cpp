@@ -54,10 +54,12 @@ TEST(BrokerUrl, RefusesWhatIsNotAnAddress)
 
 TEST(BrokerUrl, NeverRepeatsALoginGivenInTheAddress)
 {
-    const auto url = parseBrokerUrl("mqtt://panel:hunter2@broker.farm");
-    ASSERT_FALSE(url);
-    EXPECT_EQ(url.error().find("hunter2"), std::string::npos) << url.error();
-    EXPECT_NE(url.error().find("password file"), std::string::npos);
+    for (const char* text : {"mqtt://panel:hunter2@broker.farm", "panel:hunter2@broker.farm", "ftp://x:hunter2@y"}) {
+        const auto url = parseBrokerUrl(text);
+        ASSERT_FALSE(url);
+        EXPECT_EQ(url.error().find("hunter2"), std::string::npos) << url.error();
+        EXPECT_NE(url.error().find("password file"), std::string::npos);
+    }
 }
 
 TEST(BrokerUrl, QuotesHostileTextSafely)
