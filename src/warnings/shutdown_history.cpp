@@ -35,7 +35,6 @@ CREATE TABLE IF NOT EXISTS ShutdownHistoryDB (
 CREATE INDEX IF NOT EXISTS sort_order_0 ON ShutdownHistoryDB (warning_text, node_name, recorded);
 CREATE INDEX IF NOT EXISTS sort_order_1 ON ShutdownHistoryDB (node_name, warning_text, recorded);
 CREATE INDEX IF NOT EXISTS sort_order_2 ON ShutdownHistoryDB (recorded, warning_text, node_name);
-CREATE TABLE IF NOT EXISTS history_sequence (last INTEGER NOT NULL);
 )sql";
 
 // Every record gets the next number of history_sequence as its rowid, so the
@@ -43,7 +42,10 @@ CREATE TABLE IF NOT EXISTS history_sequence (last INTEGER NOT NULL);
 // and a store from before the sequence continues from its highest rowid.
 // Only integers count (a damaged store may hold anything there); a number
 // past the largest rowid leaves the choice to SQLite rather than lose the record.
+// The table is made by the first record (in its transaction), so reading a
+// store never changes it.
 constexpr const char* kNextSequence = R"sql(
+CREATE TABLE IF NOT EXISTS history_sequence (last INTEGER NOT NULL);
 INSERT INTO history_sequence (last) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM history_sequence);
 UPDATE history_sequence SET last = (SELECT max(
     coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0),
@@ -52,6 +54,8 @@ UPDATE history_sequence SET last = (SELECT max(
 constexpr const char* kLastSequence =
     "SELECT max(coalesce((SELECT max(CASE WHEN typeof(last) = 'integer' THEN last END) FROM history_sequence), 0), "
     "coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0))";
+constexpr const char* kLastRowid = "SELECT coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0)";
+constexpr const char* kHasSequence = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'history_sequence'";
 
 constexpr const char* kInsert =
     "INSERT INTO ShutdownHistoryDB (rowid, warning_text, node_name, recorded) VALUES ("
@@ -437,7 +441,10 @@ SequenceNumber ShutdownHistory::lastSequence() const
 {
     SequenceNumber last;
     last.result = run(storeFile(), clock_, [&last](sqlite3* db) {
-        Statement select(db, kLastSequence);
+        Statement has(db, kHasSequence);
+        if (!has.prepared()) return has.prepareCode();
+        if (const int rc = has.step(); rc != SQLITE_ROW) return rc;
+        Statement select(db, has.integer(0) > 0 ? kLastSequence : kLastRowid);
         if (!select.prepared()) return select.prepareCode();
         const int rc = select.step();
         if (rc != SQLITE_ROW) return rc;

@@ -225,7 +225,11 @@ TEST_F(ShutdownHistoryTest, AStoreFromBeforeTheNumbersContinuesFromItsLastRecord
                   SQLITE_OK);
         sqlite3_close(db);
     }
+    ASSERT_TRUE(history().recordCount().result.ok());  // the indexes are added, as always
+    const std::string before = readBytes(storeFile());
     EXPECT_EQ(history().lastSequence().seq, 2);
+    EXPECT_EQ(history().readRecordsAfter(1, 5).records.size(), 1u);
+    EXPECT_EQ(readBytes(storeFile()), before) << "reading the numbers changes nothing";
     HistoryRecord stored;
     ASSERT_TRUE(history().recordShutdown(14, 5, at(2026, 3, 21, 14, 5), &stored).ok());
     EXPECT_EQ(stored.seq, 3);
