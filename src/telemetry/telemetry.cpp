@@ -55,7 +55,10 @@ private:
     void connected(SteadyClock::time_point now);
     void disconnected(SteadyClock::time_point now, const std::string& why, bool lost);
     void connectIfDue(SteadyClock::time_point now);
-    void lookAtState(SteadyClock::time_point now);
+    void lookAtState();
+    // A broker that keeps the connection but acknowledges nothing: what
+    // waits for acknowledgement is sent again now and then.
+    void resendIfStalled(SteadyClock::time_point now);
     void publishState(SteadyClock::time_point now);
     void publishDiscovery();
     void fillWindow();
@@ -94,6 +97,8 @@ private:
     std::optional<SteadyClock::time_point> lastStateAt_;
     int discoveryPlenums_ = -1;
 
+    SteadyClock::time_point lastProgress_ {};  // the last acknowledgement, or the connect
+    bool stallSaid_ = false;                   // once per connection
     std::set<std::int64_t> inFlight_;
     std::int64_t lastSent_ = 0;
     // The outbox may hold messages not yet sent: it is read only then.
@@ -126,9 +131,10 @@ void Telemetry::Worker::run()
             graphs.clear();
             queue(messages);
         }
-        lookAtState(now);
+        lookAtState();
         connectIfDue(now);
         if (connection_ == Connection::Connected) {
+            resendIfStalled(now);
             publishState(now);
             fillWindow();
         }
@@ -186,6 +192,7 @@ void Telemetry::Worker::handleEvents(SteadyClock::time_point now)
         case T::ConnectFailed: disconnected(now, e.text, false); break;
         case T::Lost: disconnected(now, e.text, true); break;
         case T::Delivered:
+            lastProgress_ = now;
             if (e.id == kStateMessageId) {
                 stateInFlight_ = false;
                 break;
@@ -210,11 +217,13 @@ void Telemetry::Worker::handleEvents(SteadyClock::time_point now)
     }
 }
 
-void Telemetry::Worker::connected(SteadyClock::time_point)
+void Telemetry::Worker::connected(SteadyClock::time_point now)
 {
     // Paho may tell a connect's success more than once.
     if (connection_ == Connection::Connected) return;
     connection_ = Connection::Connected;
+    lastProgress_ = now;
+    stallSaid_ = false;
     owner_.connected_ = true;
     backoff_ = timing_.backoffMin;
     lastFailureSaid_.clear();
@@ -265,7 +274,7 @@ void Telemetry::Worker::connectIfDue(SteadyClock::time_point now)
     disconnected(now, error, false);
 }
 
-void Telemetry::Worker::lookAtState(SteadyClock::time_point now)
+void Telemetry::Worker::lookAtState()
 {
     const link::DryerState& state = owner_.sources_.state;
     const std::uint32_t sequence = state.shadowSequence();
@@ -293,7 +302,22 @@ void Telemetry::Worker::lookAtState(SteadyClock::time_point now)
     if (!view_ || view != *view_) stateDirty_ = true;
     view_ = std::move(view);
     if (connection_ == Connection::Connected && static_cast<int>(view_->plenums.size()) != discoveryPlenums_) publishDiscovery();
-    (void)now;
+}
+
+void Telemetry::Worker::resendIfStalled(SteadyClock::time_point now)
+{
+    const auto limit = 4 * std::chrono::duration_cast<std::chrono::milliseconds>(timing_.keepAlive);
+    if ((!stateInFlight_ && inFlight_.empty()) || now - lastProgress_ < limit) return;
+    if (!stallSaid_)
+        say("the broker has acknowledged nothing for " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s; sending again");
+    stallSaid_ = true;
+    lastProgress_ = now;
+    stateInFlight_ = false;
+    stateDirty_ = true;
+    inFlight_.clear();
+    lastSent_ = 0;
+    unsent_ = true;
 }
 
 void Telemetry::Worker::publishState(SteadyClock::time_point now)
