@@ -7,6 +7,7 @@
 #include "mqtt/dryer_id.h"
 #include "telemetry/telemetry_options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -17,7 +18,10 @@ int main(int argc, char** argv)
     const auto env = [](const char* n) { return std::getenv(n); };
     // The telemetry's options first (the password file is read here); the rest are the shared ones.
     pelarin::telemetry::TelemetryArgs telemetry = pelarin::telemetry::takeTelemetryOptions(args, env, pelarin::mqtt::defaultDryerId);
-    if (!telemetry.error.empty()) {
+    const bool helpOrVersion = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "--help" || a == "-h" || a == "--version";
+    });
+    if (!telemetry.error.empty() && !helpOrVersion) {
         std::cerr << "PelarinDryer: " << telemetry.error << "\n";
         return 2;
     }
