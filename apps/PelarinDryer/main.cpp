@@ -4,7 +4,10 @@
 #include "shell/panel_app.h"
 #include "shell/panel_application.h"
 #include "shell/single_instance.h"
+#include "mqtt/dryer_id.h"
+#include "telemetry/telemetry_options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -12,14 +15,25 @@ int main(int argc, char** argv)
 {
     using namespace pelarin::shell;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const ParseResult parsed = parseOptions(args, [](const char* n) { return std::getenv(n); }, true, 0);
+    const auto env = [](const char* n) { return std::getenv(n); };
+    // The telemetry's options first (the password file is read here); the rest are the shared ones.
+    pelarin::telemetry::TelemetryArgs telemetry = pelarin::telemetry::takeTelemetryOptions(args, env, pelarin::mqtt::defaultDryerId);
+    const bool helpOrVersion = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "--help" || a == "-h" || a == "--version";
+    });
+    if (!telemetry.error.empty() && !helpOrVersion) {
+        std::cerr << "PelarinDryer: " << telemetry.error << "\n";
+        return 2;
+    }
+    const ParseResult parsed = parseOptions(telemetry.rest, env, true, 0);
     if (!parsed.options) {
         std::cerr << "PelarinDryer: " << parsed.error << "\n";
         return 2;
     }
     const ProgramOptions& options = *parsed.options;
     if (options.help) {
-        std::cout << usageText("PelarinDryer", "The operator panel of the grain dryer.", true, "");
+        std::cout << usageText("PelarinDryer", "The operator panel of the grain dryer.", true, "") << "\n"
+                  << pelarin::telemetry::telemetryUsage();
         return 0;
     }
     if (options.version) {
@@ -38,6 +52,7 @@ int main(int argc, char** argv)
     if (!instance.claim("PelarinDryer", options.disk)) return 0;
 
     PanelApp panel(options);
+    if (telemetry.options) panel.enableTelemetry(std::move(*telemetry.options));
     if (!panel.start()) return 0;
     instance.onActivate([&panel] { panel.bringToFront(); });
     app.setAfterEvent([&panel] { panel.afterEvent(); });

@@ -1,5 +1,7 @@
 #include "link/dryer_state.h"
 
+#include <thread>
+
 namespace pelarin::link {
 
 namespace {
@@ -36,6 +38,38 @@ void DryerState::clearFlagIf(std::size_t command, std::uint8_t seen)
 {
     if (seen == 0) return;
     pending[command].compare_exchange_strong(seen, 0, std::memory_order_relaxed);
+}
+
+// The odd number is stored before any byte of the frame: the byte stores
+// are releases, so a reader that sees one of them also sees the odd number.
+void DryerState::beginShadowWrite()
+{
+    shadowSequence_.store(shadowSequence_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+void DryerState::endShadowWrite()
+{
+    shadowSequence_.store(shadowSequence_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+ShadowSnapshot DryerState::snapshot() const
+{
+    ShadowSnapshot snap;
+    for (;;) {
+        const std::uint32_t before = shadowSequence_.load(std::memory_order_acquire);
+        if ((before & 1U) != 0) {
+            // A refresh is writing; it takes microseconds.
+            std::this_thread::yield();
+            continue;
+        }
+        for (std::size_t i = 0; i < kFrameDataSize; ++i) snap.bytes[i] = shadow[i].load(std::memory_order_acquire);
+        // Loaded after the bytes (they are acquires): had any byte come from a
+        // refresh that started after `before`, this sees that refresh's number.
+        if (shadowSequence_.load(std::memory_order_relaxed) == before) {
+            snap.sequence = before;
+            return snap;
+        }
+    }
 }
 
 // Losing the race with a frame that sets 10 only shifts the loss by a second.

@@ -1,9 +1,17 @@
 #pragma once
 // The panel's data model shared by the link thread and the screens: the
-// StatusShadow, the RequestTable and the PendingWrites flags. No locks: data
-// bytes are relaxed; a screen stores the value bytes and then raises the flag
-// with release, and the record builder loads the flag with acquire before it
-// copies the bytes.
+// StatusShadow, the RequestTable and the PendingWrites flags. No locks:
+// request bytes are relaxed; a screen stores the value bytes and then raises
+// the flag with release, and the record builder loads the flag with acquire
+// before it copies the bytes.
+//
+// The StatusShadow is read whole: the status refresh makes its sequence
+// number odd before it writes a frame's bytes and even again after, and a
+// reader that wants several fields takes a snapshot(), which copies the 300
+// bytes and tries again while the number moves. So no reader sees the two
+// bytes of a value, or two values, from two different frames. Shadow bytes
+// are stored with release and loaded with acquire (free on x86), which orders
+// them against the sequence number in a way ThreadSanitizer follows.
 
 #include "link/frames.h"
 
@@ -17,6 +25,15 @@ namespace pelarin::link {
 inline constexpr std::size_t kCommandCount = 81;
 
 using ByteTable = std::array<std::atomic<std::uint8_t>, kFrameDataSize>;
+using FrameImage = std::array<std::uint8_t, kFrameDataSize>;
+
+// A copy of the StatusShadow as one refresh left it.
+struct ShadowSnapshot {
+    FrameImage bytes {};
+    std::uint32_t sequence = 0;  // the shadow's sequence number it was taken at (even)
+
+    std::uint8_t byte(std::size_t offset) const { return bytes[offset]; }
+};
 
 // Values the status refresh keeps besides the shadow, and the panel-wide
 // bytes it reads. Each is written by one thread and read by the other.
@@ -46,7 +63,11 @@ struct PanelValues {
 struct DryerState {
     DryerState();
 
-    ByteTable shadow;    // StatusShadow: written only by the status refresh
+    // StatusShadow: written by the status refresh between beginShadowWrite()
+    // and endShadowWrite(). Besides it only single bytes are ever stored (the
+    // start-up value of LoadUnloadFlags, the meter-roll screen's selection):
+    // one byte cannot tear, so those need no sequence.
+    ByteTable shadow;
     ByteTable request;   // RequestTable: the values the panel wants to write
     // PendingWrites, indexed by CommandId. Zero is idle; every raise stores a
     // new non-zero token, and the link thread clears a flag only if it still
@@ -55,9 +76,9 @@ struct DryerState {
     std::array<std::atomic<std::uint8_t>, kCommandCount> pending;
     PanelValues panel;
 
-    std::uint8_t shadowByte(std::size_t offset) const { return shadow[offset].load(std::memory_order_relaxed); }
+    std::uint8_t shadowByte(std::size_t offset) const { return shadow[offset].load(std::memory_order_acquire); }
     std::uint8_t requestByte(std::size_t offset) const { return request[offset].load(std::memory_order_relaxed); }
-    void setShadowByte(std::size_t offset, std::uint8_t v) { shadow[offset].store(v, std::memory_order_relaxed); }
+    void setShadowByte(std::size_t offset, std::uint8_t v) { shadow[offset].store(v, std::memory_order_release); }
     void setRequestByte(std::size_t offset, std::uint8_t v) { request[offset].store(v, std::memory_order_relaxed); }
 
     // Raises a flag with release: the value bytes stored before are visible to
@@ -67,6 +88,29 @@ struct DryerState {
     std::uint8_t flagToken(std::size_t command) const { return pending[command].load(std::memory_order_acquire); }
     // Clears the flag unless it was raised again since `seen` was read.
     void clearFlagIf(std::size_t command, std::uint8_t seen);
+
+    // The status refresh around the bytes of one frame (the link thread only).
+    void beginShadowWrite();
+    void endShadowWrite();
+    // A consistent copy of the whole StatusShadow; from any thread.
+    ShadowSnapshot snapshot() const;
+    // Moves (by two) whenever a refresh has written; odd while it writes.
+    std::uint32_t shadowSequence() const { return shadowSequence_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<std::uint32_t> shadowSequence_ {0};
+};
+
+// Brackets one refresh's writes to the StatusShadow.
+class ShadowWriteScope {
+public:
+    explicit ShadowWriteScope(DryerState& state) : state_(state) { state_.beginShadowWrite(); }
+    ~ShadowWriteScope() { state_.endShadowWrite(); }
+    ShadowWriteScope(const ShadowWriteScope&) = delete;
+    ShadowWriteScope& operator=(const ShadowWriteScope&) = delete;
+
+private:
+    DryerState& state_;
 };
 
 // The link's own state: the loss countdown and the reconnect handshake.

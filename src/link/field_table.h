@@ -323,9 +323,14 @@ constexpr FieldId plenumField(FieldId plenum1, int n) { return static_cast<Field
 // or from a buffer of 300 bytes in the frame layout.
 std::int64_t readField(const ByteTable& table, FieldId id);
 std::int64_t readField(const std::uint8_t* frame, FieldId id);
+inline std::int64_t readField(const ShadowSnapshot& snap, FieldId id) { return readField(snap.bytes.data(), id); }
+// One field of the StatusShadow with all its bytes from one frame, for a
+// value that is taken further (a keypad's starting value, a working copy).
+inline std::int64_t readShadowField(const DryerState& state, FieldId id) { return readField(state.snapshot(), id); }
 // The same in the field's unit: MoistureOut 155 reads 15.5, TotalBushels 36000 reads 10.
 double readValue(const ByteTable& table, FieldId id);
 double readValue(const std::uint8_t* frame, FieldId id);
+inline double readValue(const ShadowSnapshot& snap, FieldId id) { return readValue(snap.bytes.data(), id); }
 
 // The values a field's encoding can hold (min/sec: 0 to 255:59 in seconds).
 struct FieldRange {

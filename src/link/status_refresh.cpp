@@ -233,6 +233,8 @@ std::optional<Rect> plenumPanelArea(std::uint8_t numFanHeaters, std::uint8_t dry
 
 void StatusRefresh::refresh(const std::uint8_t* frame)
 {
+    // Readers of several fields see this frame whole or not at all.
+    const ShadowWriteScope writing(state_);
     for (const FieldInfo& f : kFields) {
         applyRule(frame, f);
         endEchoes(f);

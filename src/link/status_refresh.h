@@ -3,6 +3,7 @@
 // offset order, asks the windows that show a changed field to repaint, ends
 // the pending commands the dryer has echoed, and runs the few rules that a
 // change of state triggers. It never paints, opens a window or allocates.
+// Its writes to the StatusShadow are one sequence (DryerState::snapshot).
 
 #include "link/dryer_state.h"
 #include "link/field_table.h"

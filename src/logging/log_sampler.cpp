@@ -7,32 +7,41 @@
 
 namespace pelarin::logging {
 
-bool isUnloading(const link::ByteTable& shadow)
+namespace {
+
+template <typename Shadow>
+bool unloading(const Shadow& shadow)
 {
     return (link::readField(shadow, link::FieldId::LoadUnloadFlags) & 0x40) != 0 ||
            (link::readField(shadow, link::FieldId::LoadUnloadFlags2) & 0x01) != 0;
 }
 
+}  // namespace
+
+bool isUnloading(const link::ByteTable& shadow) { return unloading(shadow); }
+bool isUnloading(const link::ShadowSnapshot& shadow) { return unloading(shadow); }
+
 LogTickOutcome LogSampler::secondTick(const platform::LocalTime& now)
 {
     LogTickOutcome outcome;
-    dayLogStep(now, outcome);
-    state_.unloading = isUnloading(dryer_.shadow);
+    const link::ShadowSnapshot shadow = dryer_.snapshot();
+    dayLogStep(shadow, now, outcome);
+    state_.unloading = isUnloading(shadow);
     state_.dayLogWasUnloading = state_.unloading;
     if (!state_.unloading) return outcome;
-    buildTrendRecord(trend_, dryer_.shadow, now);
+    buildTrendRecord(trend_, shadow, now);
     shortLogStep(now, outcome);
     graphLogStep(now, outcome);
     return outcome;
 }
 
-void LogSampler::dayLogStep(const platform::LocalTime& now, LogTickOutcome& outcome)
+void LogSampler::dayLogStep(const link::ShadowSnapshot& shadow, const platform::LocalTime& now, LogTickOutcome& outcome)
 {
     const bool sample = state_.dayLogTickCounter >= kDayLogSampleTicks - 1;
     state_.dayLogTickCounter = sample ? 0 : state_.dayLogTickCounter + 1;
     if (!sample) return;
-    buildDayLogRecord(dayLog_, dryer_.shadow, now);
-    if ((link::readField(dryer_.shadow, link::FieldId::DataLogEnable) & 0x01) == 0) {
+    buildDayLogRecord(dayLog_, shadow, now);
+    if ((link::readField(shadow, link::FieldId::DataLogEnable) & 0x01) == 0) {
         state_.dayLogUsedPercent = DayLogRefreshUsedPercent(paths_);
         return;
     }
@@ -59,9 +68,10 @@ void LogSampler::graphLogStep(const platform::LocalTime& now, LogTickOutcome& ou
         --state_.graphSampleCountdown;
         return;
     }
-    GraphLogAppend(paths_, now, trend_);
+    const bool written = GraphLogAppend(paths_, now, trend_);
     state_.graphSampleCountdown = kGraphSampleSeconds - 1;
     outcome.graphWritten = true;
+    if (written && graphHook_) graphHook_({trend_, now});
 }
 
 }  // namespace pelarin::logging

@@ -10,12 +10,14 @@
 #include "platform/local_time.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace pelarin::logging {
 
 // The dryer is unloading while bit 6 of LoadUnloadFlags or bit 0 of
 // LoadUnloadFlags2 is set.
 bool isUnloading(const link::ByteTable& shadow);
+bool isUnloading(const link::ShadowSnapshot& shadow);
 
 struct LogSamplerState {
     std::uint32_t dayLogTickCounter = 12;  // DayLogTickCounter
@@ -36,18 +38,30 @@ struct LogTickOutcome {
     bool graphWritten = false;     // repaint DRAW_GRAPH_WINDOW without erasing
 };
 
+// A graph log record as written, with the local time of its tick.
+struct GraphRecordWritten {
+    TrendRecord record;
+    platform::LocalTime at;
+};
+
 class LogSampler {
 public:
     LogSampler(const link::DryerState& dryer, platform::CePaths paths) : dryer_(dryer), paths_(std::move(paths)) {}
 
+    // Every tick reads the StatusShadow once, as one snapshot.
     LogTickOutcome secondTick(const platform::LocalTime& now);
+
+    // Told of every graph log record written, on the timer's thread; it must
+    // only hand the record over (telemetry).
+    using GraphRecordHook = std::function<void(const GraphRecordWritten&)>;
+    void setGraphRecordHook(GraphRecordHook hook) { graphHook_ = std::move(hook); }
 
     LogSamplerState& state() { return state_; }
     const LogSamplerState& state() const { return state_; }
     const platform::CePaths& paths() const { return paths_; }
 
 private:
-    void dayLogStep(const platform::LocalTime& now, LogTickOutcome& outcome);
+    void dayLogStep(const link::ShadowSnapshot& shadow, const platform::LocalTime& now, LogTickOutcome& outcome);
     void shortLogStep(const platform::LocalTime& now, LogTickOutcome& outcome);
     void graphLogStep(const platform::LocalTime& now, LogTickOutcome& outcome);
 
@@ -55,6 +69,7 @@ private:
     platform::CePaths paths_;
     LogSamplerState state_;
     TrendRecord trend_;    // shared by the short-term and the graph log
+    GraphRecordHook graphHook_;
     DayLogRecord dayLog_;  // its own buffer: bytes 0-1 follow their own previous record
 };
 

@@ -66,8 +66,8 @@ void putField(std::span<std::uint8_t> record, std::size_t at, FieldId field, std
     record[at] = static_cast<std::uint8_t>(value);
 }
 
-template <std::size_t N, std::size_t F, std::size_t T>
-void build(LogRecord<N>& record, const link::ByteTable& shadow, const LocalTime& now,
+template <std::size_t N, std::size_t F, std::size_t T, typename Shadow>
+void build(LogRecord<N>& record, const Shadow& shadow, const LocalTime& now,
            const std::array<FieldSlot, F>& fieldSlots, const std::array<TimeSlot, T>& timeSlots)
 {
     const auto selector = static_cast<std::size_t>(link::readField(shadow, FieldId::GrainTempSelect));
@@ -81,6 +81,16 @@ void build(LogRecord<N>& record, const link::ByteTable& shadow, const LocalTime&
 }
 
 }  // namespace
+
+void buildTrendRecord(TrendRecord& record, const link::ShadowSnapshot& shadow, const LocalTime& now)
+{
+    build(record, shadow, now, kTrendFields, kTrendTime);
+}
+
+void buildDayLogRecord(DayLogRecord& record, const link::ShadowSnapshot& shadow, const LocalTime& now)
+{
+    build(record, shadow, now, kDayLogFields, kDayLogTime);
+}
 
 void buildTrendRecord(TrendRecord& record, const link::ByteTable& shadow, const LocalTime& now)
 {

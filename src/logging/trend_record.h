@@ -34,6 +34,9 @@ using DayLogRecord = LogRecord<16>;
 // Rebuild `record` in place. Bytes 0-1 keep their previous value when
 // GrainTempSelect is outside 0-2; the bytes without a source stay as they are
 // (0 in a fresh record).
+// The sampler builds from one snapshot, so a record never mixes two frames.
+void buildTrendRecord(TrendRecord& record, const link::ShadowSnapshot& shadow, const platform::LocalTime& now);
+void buildDayLogRecord(DayLogRecord& record, const link::ShadowSnapshot& shadow, const platform::LocalTime& now);
 void buildTrendRecord(TrendRecord& record, const link::ByteTable& shadow, const platform::LocalTime& now);
 void buildDayLogRecord(DayLogRecord& record, const link::ByteTable& shadow, const platform::LocalTime& now);
 

@@ -142,7 +142,7 @@ void MoistureSetpointScreen::run(ui::PanelWindow* owner)
 
 void MoistureSetpointScreen::modify()
 {
-    MoistureKeypad keypad(static_cast<std::uint16_t>(link::readField(state_.shadow, link::FieldId::MoistureSetpoint)));
+    MoistureKeypad keypad(static_cast<std::uint16_t>(link::readShadowField(state_, link::FieldId::MoistureSetpoint)));
     typing_ = true;
     KeypadDialog dialog(keypad, [this, &keypad] {
         field_->setText(QString::fromStdString(keypad.display()));

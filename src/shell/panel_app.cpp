@@ -13,10 +13,12 @@
 #include "status/plenum_panel_window.h"
 #include "status/status_line_window.h"
 #include "ui/qt_handover.h"
+#include "telemetry/telemetry.h"
 #include "warnings/shutdown_recorder.h"
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace pelarin::shell {
@@ -39,6 +41,9 @@ PanelApp::~PanelApp()
     paceTimer_.stop();
     secondTimer_.stop();
     fastTimer_.stop();
+    // Telemetry first: it reads the history through the recorder, and says
+    // "offline" while it can.
+    telemetry_.reset();
     // A test screen may still drive an output of the dryer: it goes back to
     // normal, and the link carries that before it stops.
     if (mainWindow_) carryWrites(mainWindow_->setupScreens().endOutputTests());
@@ -57,6 +62,7 @@ bool PanelApp::start(bool openLink, bool startTimers)
     recorder_ = std::make_unique<warnings::ShutdownRecorder>(warnings::ShutdownHistory(paths_, clock_));
     logSampler_ = std::make_unique<logging::LogSampler>(state_, paths_);
     logSampler_->state().shortLogSampleMinutes = settings_.shortLogSampleMinutes;
+    if (telemetryOptions_) startTelemetry();
     mainWindow_ = std::make_unique<MainWindow>(MainWindowContext {state_, linkState_, registry_, paths_, options_.fileManager,
                                                                   settings_, *logSampler_, clock_, *recorder_});
 
@@ -97,6 +103,25 @@ bool PanelApp::start(bool openLink, bool startTimers)
     if (options_.fullscreen) main->showFullScreen();
     else main->show();
     return true;
+}
+
+void PanelApp::enableTelemetry(telemetry::TelemetryOptions options) { telemetryOptions_ = std::move(options); }
+
+void PanelApp::startTelemetry()
+{
+    telemetry::TelemetryConfig config;
+    config.broker = std::move(telemetryOptions_->broker);
+    config.dryerId = telemetryOptions_->dryerId;
+    config.discoveryPrefix = telemetryOptions_->discoveryPrefix;
+    config.outboxFile = telemetry::outboxFileIn(options_.disk);
+    telemetryOptions_.reset();
+    telemetry_ = std::make_unique<telemetry::Telemetry>(
+        std::move(config), telemetry::TelemetrySources {state_, linkState_, recorder_.get()},
+        [](const std::string& line) { std::cerr << "PelarinDryer: telemetry: " + line + "\n" << std::flush; });
+    // The recorder's worker and the one-second timer only hand over.
+    recorder_->setRecordedHandler([hook = telemetry_->historyHook()](const warnings::HistoryRecord&) { hook(); });
+    logSampler_->setGraphRecordHook(telemetry_->graphHook());
+    telemetry_->start();
 }
 
 void PanelApp::carryWrites(const std::vector<link::CommandId>& commands)

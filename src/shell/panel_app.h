@@ -13,9 +13,11 @@
 #include "shell/logic/display_settings.h"
 #include "shell/logic/options.h"
 #include "shell/logic/periodic_tasks.h"
+#include "telemetry/telemetry_options.h"
 
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pelarin::ui {
@@ -27,6 +29,9 @@ class ShutdownRecorder;
 namespace pelarin::logging {
 class LogSampler;
 struct LogTickOutcome;
+}
+namespace pelarin::telemetry {
+class Telemetry;
 }
 
 namespace pelarin::shell {
@@ -48,6 +53,10 @@ public:
     explicit PanelApp(const ProgramOptions& options, platform::Clock clock = platform::localNow,
                       std::shared_ptr<platform::ClockSetter> clockSetter = nullptr);
     ~PanelApp();
+
+    // Publishes to an MQTT broker from start() on (its own thread); without
+    // this call the panel opens no socket.
+    void enableTelemetry(telemetry::TelemetryOptions options);
 
     // The start-up routine; false when the main window could not be made.
     // `openLink` false leaves the port closed (screenshots, UI tests).
@@ -71,6 +80,7 @@ public:
 
 private:
     void startTimers();
+    void startTelemetry();
     void logStep(const platform::LocalTime& now);
     // Lets the link carry these writes (at most a few cycles) before it stops.
     void carryWrites(const std::vector<link::CommandId>& commands);
@@ -92,6 +102,8 @@ private:
     std::unique_ptr<QtPeriodicPort> port_;
     std::unique_ptr<PeriodicTasks> tasks_;
     std::unique_ptr<logging::LogSampler> logSampler_;
+    std::optional<telemetry::TelemetryOptions> telemetryOptions_;
+    std::unique_ptr<telemetry::Telemetry> telemetry_;
     // A screen of the after-event check is posted or open.
     bool meterScreenPosted_ = false;
     bool defaultsWarningPosted_ = false;

@@ -37,7 +37,30 @@ CREATE INDEX IF NOT EXISTS sort_order_1 ON ShutdownHistoryDB (node_name, warning
 CREATE INDEX IF NOT EXISTS sort_order_2 ON ShutdownHistoryDB (recorded, warning_text, node_name);
 )sql";
 
-constexpr const char* kInsert = "INSERT INTO ShutdownHistoryDB (warning_text, node_name, recorded) VALUES (?1, ?2, ?3)";
+// Every record gets the next number of history_sequence as its rowid, so the
+// numbers only ever grow: a clear empties the table but keeps the sequence,
+// and a store from before the sequence continues from its highest rowid.
+// Only integers count (a damaged store may hold anything there); a number
+// past the largest rowid leaves the choice to SQLite rather than lose the record.
+// The table is made by the first record (in its transaction), so reading a
+// store never changes it.
+constexpr const char* kNextSequence = R"sql(
+CREATE TABLE IF NOT EXISTS history_sequence (last INTEGER NOT NULL);
+INSERT INTO history_sequence (last) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM history_sequence);
+UPDATE history_sequence SET last = (SELECT max(
+    coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0),
+    coalesce((SELECT max(CASE WHEN typeof(last) = 'integer' THEN last END) FROM history_sequence), 0)) + 1);
+)sql";
+constexpr const char* kLastSequence =
+    "SELECT max(coalesce((SELECT max(CASE WHEN typeof(last) = 'integer' THEN last END) FROM history_sequence), 0), "
+    "coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0))";
+constexpr const char* kLastRowid = "SELECT coalesce((SELECT max(rowid) FROM ShutdownHistoryDB), 0)";
+constexpr const char* kHasSequence = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'history_sequence'";
+
+constexpr const char* kInsert =
+    "INSERT INTO ShutdownHistoryDB (rowid, warning_text, node_name, recorded) VALUES ("
+    "(SELECT CASE WHEN typeof(max(last)) = 'integer' THEN max(last) END FROM history_sequence), ?1, ?2, ?3)";
+constexpr const char* kInsertUnnumbered = "INSERT INTO ShutdownHistoryDB (warning_text, node_name, recorded) VALUES (?1, ?2, ?3)";
 // Reads go through the table itself, never an index: a damaged index that
 // SQLite does not notice would otherwise hide records or show another
 // column's values, while the table still holds every record.
@@ -46,10 +69,12 @@ constexpr const char* kCount = "SELECT count(*) FROM ShutdownHistoryDB NOT INDEX
 // Every record in the sort order's keys; rowid keeps records equal on all
 // three keys in the order they were written.
 constexpr std::array<const char*, 3> kSelectBySortOrder {
-    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB NOT INDEXED ORDER BY warning_text, node_name, recorded, rowid",
-    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB NOT INDEXED ORDER BY node_name, warning_text, recorded, rowid",
-    "SELECT warning_text, node_name, recorded FROM ShutdownHistoryDB NOT INDEXED ORDER BY recorded, warning_text, node_name, rowid",
+    "SELECT warning_text, node_name, recorded, rowid FROM ShutdownHistoryDB NOT INDEXED ORDER BY warning_text, node_name, recorded, rowid",
+    "SELECT warning_text, node_name, recorded, rowid FROM ShutdownHistoryDB NOT INDEXED ORDER BY node_name, warning_text, recorded, rowid",
+    "SELECT warning_text, node_name, recorded, rowid FROM ShutdownHistoryDB NOT INDEXED ORDER BY recorded, warning_text, node_name, rowid",
 };
+constexpr const char* kSelectAfter =
+    "SELECT warning_text, node_name, recorded, rowid FROM ShutdownHistoryDB NOT INDEXED WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
 
 constexpr const char* kClear = "BEGIN IMMEDIATE; DELETE FROM ShutdownHistoryDB; COMMIT;";
 
@@ -250,6 +275,7 @@ HistoryRecord toRecord(const Statement& row)
     // nearest end of it rather than overflowing the date arithmetic.
     const std::int64_t recorded = std::clamp(row.integer(2), kEarliestTime, kLatestTime);
     record.recorded = std::chrono::local_seconds {std::chrono::seconds {recorded}};
+    record.seq = row.integer(3);
     const LocalTime at = toLocalTime(record.recorded);
     record.date = platform::formatPicture(at, kHistoryDatePicture);
     record.time = platform::formatPicture(at, kHistoryTimePicture);
@@ -362,19 +388,70 @@ StoreResult ShutdownHistory::recordShutdown(int nodeId, int warningId) const
     return recordShutdown(nodeId, warningId, clock_());
 }
 
-StoreResult ShutdownHistory::recordShutdown(int nodeId, int warningId, const LocalTime& at) const
+StoreResult ShutdownHistory::recordShutdown(int nodeId, int warningId, const LocalTime& at, HistoryRecord* stored) const
 {
-    const std::string text = recordedText(nodeId, warningId);
-    const std::string_view node = nodeName(nodeId);
-    const std::int64_t recorded = toLocalSeconds(at).time_since_epoch().count();
-    return run(storeFile(), clock_, [&](sqlite3* db) {
-        Statement insert(db, kInsert);
-        if (!insert.prepared()) return insert.prepareCode();
-        insert.bind(1, text);
-        insert.bind(2, node);
-        insert.bind(3, recorded);
-        return stepToDone(insert);
+    HistoryRecord record;
+    record.text = recordedText(nodeId, warningId);
+    record.nodeName = std::string(nodeName(nodeId));
+    record.recorded = toLocalSeconds(at);
+    const std::int64_t recorded = record.recorded.time_since_epoch().count();
+    const StoreResult result = run(storeFile(), clock_, [&](sqlite3* db) {
+        // The number and the record together, or neither.
+        if (const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) return rc;
+        const int rc = [&] {
+            // A sequence the store cannot keep (damaged) never costs the record.
+            const bool numbered = sqlite3_exec(db, kNextSequence, nullptr, nullptr, nullptr) == SQLITE_OK;
+            Statement insert(db, numbered ? kInsert : kInsertUnnumbered);
+            if (!insert.prepared()) return insert.prepareCode();
+            insert.bind(1, record.text);
+            insert.bind(2, record.nodeName);
+            insert.bind(3, recorded);
+            if (const int rc = stepToDone(insert); rc != SQLITE_OK) return rc;
+            record.seq = sqlite3_last_insert_rowid(db);
+            return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }();
+        if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
     });
+    if (result.ok() && stored) {
+        const LocalTime local = toLocalTime(record.recorded);
+        record.date = platform::formatPicture(local, kHistoryDatePicture);
+        record.time = platform::formatPicture(local, kHistoryTimePicture);
+        *stored = std::move(record);
+    }
+    return result;
+}
+
+RecordList ShutdownHistory::readRecordsAfter(std::int64_t seq, std::size_t limit) const
+{
+    RecordList list;
+    list.result = run(storeFile(), clock_, [&](sqlite3* db) {
+        Statement select(db, kSelectAfter);
+        if (!select.prepared()) return select.prepareCode();
+        select.bind(1, seq);
+        select.bind(2, static_cast<std::int64_t>(limit));
+        int rc = SQLITE_ROW;
+        while ((rc = select.step()) == SQLITE_ROW) list.records.push_back(toRecord(select));
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    });
+    return list;
+}
+
+SequenceNumber ShutdownHistory::lastSequence() const
+{
+    SequenceNumber last;
+    last.result = run(storeFile(), clock_, [&last](sqlite3* db) {
+        Statement has(db, kHasSequence);
+        if (!has.prepared()) return has.prepareCode();
+        if (const int rc = has.step(); rc != SQLITE_ROW) return rc;
+        Statement select(db, has.integer(0) > 0 ? kLastSequence : kLastRowid);
+        if (!select.prepared()) return select.prepareCode();
+        const int rc = select.step();
+        if (rc != SQLITE_ROW) return rc;
+        last.seq = select.integer(0);
+        return SQLITE_OK;
+    });
+    return last;
 }
 
 RecordList ShutdownHistory::readRecords(SortOrder order) const

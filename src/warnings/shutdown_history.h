@@ -33,6 +33,7 @@ enum class SortOrder {
 };
 
 struct HistoryRecord {
+    std::int64_t seq = 0;  // the store's own record number: grows with every record, never used twice
     std::string text;      // the catalogue text when recorded
     std::string nodeName;
     std::chrono::local_seconds recorded {};  // the panel's local time
@@ -66,6 +67,11 @@ struct RecordList {
     StoreResult result;
 };
 
+struct SequenceNumber {
+    std::int64_t seq = 0;  // the last record number given out (0: none yet)
+    StoreResult result;
+};
+
 struct RecordCount {
     std::uint64_t count = 0;
     StoreResult result;
@@ -83,9 +89,16 @@ public:
     StoreResult ensureHistoryDatabase() const;
 
     // Appends the warning's catalogue text and node name with the time
-    // given, or the clock's time.
+    // given, or the clock's time, under the next record number. `stored`,
+    // when given, receives the record as written.
     StoreResult recordShutdown(int nodeId, int warningId) const;
-    StoreResult recordShutdown(int nodeId, int warningId, const platform::LocalTime& at) const;
+    StoreResult recordShutdown(int nodeId, int warningId, const platform::LocalTime& at,
+                               HistoryRecord* stored = nullptr) const;
+
+    // Up to `limit` records numbered above `seq`, in the order recorded.
+    RecordList readRecordsAfter(std::int64_t seq, std::size_t limit) const;
+    // The last record number given out, also when its record was cleared.
+    SequenceNumber lastSequence() const;
 
     // Every record in database order (ascending by `order`).
     RecordList readRecords(SortOrder order) const;

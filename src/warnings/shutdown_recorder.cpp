@@ -32,9 +32,23 @@ void ShutdownRecorder::recordShutdown(std::uint8_t nodeId, std::uint8_t warningI
 {
     const platform::LocalTime at = history_.clock()();
     enqueue([this, nodeId, warningId, at] {
-        const StoreResult result = history_.recordShutdown(nodeId, warningId, at);
+        HistoryRecord stored;
+        const StoreResult result = history_.recordShutdown(nodeId, warningId, at, &stored);
         if (onOutcome_) onOutcome_(result);
+        if (!result.ok()) return;
+        RecordedHandler recorded;
+        {
+            std::lock_guard lock(mutex_);
+            recorded = onRecorded_;
+        }
+        if (recorded) recorded(stored);
     });
+}
+
+void ShutdownRecorder::setRecordedHandler(RecordedHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    onRecorded_ = std::move(handler);
 }
 
 StoreResult ShutdownRecorder::ensureHistoryDatabase()
@@ -50,6 +64,16 @@ RecordList ShutdownRecorder::readRecords(SortOrder order)
 RecordCount ShutdownRecorder::recordCount()
 {
     return call([](const ShutdownHistory& h) { return h.recordCount(); });
+}
+
+RecordList ShutdownRecorder::readRecordsAfter(std::int64_t seq, std::size_t limit)
+{
+    return call([seq, limit](const ShutdownHistory& h) { return h.readRecordsAfter(seq, limit); });
+}
+
+SequenceNumber ShutdownRecorder::lastSequence()
+{
+    return call([](const ShutdownHistory& h) { return h.lastSequence(); });
 }
 
 StoreResult ShutdownRecorder::clearHistory()

@@ -23,6 +23,9 @@ class ShutdownRecorder {
 public:
     // Told the outcome of every record, on the worker thread.
     using OutcomeHandler = std::function<void(const StoreResult&)>;
+    // Told of every record once the store has it, with its record number, on
+    // the worker thread; it must only hand the record over.
+    using RecordedHandler = std::function<void(const HistoryRecord&)>;
 
     explicit ShutdownRecorder(ShutdownHistory history, OutcomeHandler onOutcome = {});
     // Runs what is still queued, then ends the worker.
@@ -35,6 +38,8 @@ public:
     // Safe from any thread; takes the time from the history's clock now and
     // never waits for the store.
     void recordShutdown(std::uint8_t nodeId, std::uint8_t warningId);
+
+    void setRecordedHandler(RecordedHandler handler);
 
     // Runs `job` on the worker after everything queued before it, and waits
     // for its answer. Never from the worker itself (an outcome handler).
@@ -52,6 +57,8 @@ public:
     StoreResult ensureHistoryDatabase();
     RecordList readRecords(SortOrder order);
     RecordCount recordCount();
+    RecordList readRecordsAfter(std::int64_t seq, std::size_t limit);
+    SequenceNumber lastSequence();
     StoreResult clearHistory();
     StoreResult exportToUsb();
 
@@ -64,6 +71,7 @@ private:
 
     ShutdownHistory history_;
     OutcomeHandler onOutcome_;
+    RecordedHandler onRecorded_;  // under mutex_
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;

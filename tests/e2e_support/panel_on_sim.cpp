@@ -64,6 +64,7 @@ void PanelOnSimTest::startPanel(platform::Clock clock, bool waitForFrame)
     setAfterEvent({});
     if (!clockSetter) clockSetter = std::make_shared<RefusingClockSetter>();
     app = std::make_unique<shell::PanelApp>(options, std::move(clock), clockSetter);
+    if (beforeStart) beforeStart(*app);
     app->start(true, true);
     setAfterEvent([this] {
         if (app) app->afterEvent();

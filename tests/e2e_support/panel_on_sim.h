@@ -64,6 +64,8 @@ protected:
 
     TempDir dir;
     shell::ProgramOptions options;
+    // Runs on the panel after it is made and before it starts (e.g. to turn on telemetry).
+    std::function<void(shell::PanelApp&)> beforeStart;
     // What the clock screen sets the clock with. Never the machine's own: by
     // default every attempt is refused as not permitted.
     std::shared_ptr<platform::ClockSetter> clockSetter;

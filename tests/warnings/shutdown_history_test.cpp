@@ -186,6 +186,56 @@ TEST_F(ShutdownHistoryTest, ClearingEmptiesTheStoreInPlace)
     EXPECT_TRUE(fs::exists(storeFile()));
 }
 
+TEST_F(ShutdownHistoryTest, RecordNumbersOnlyGrowAlsoPastAClear)
+{
+    HistoryRecord stored;
+    ASSERT_TRUE(history().recordShutdown(14, 5, at(2026, 3, 21, 14, 5), &stored).ok());
+    EXPECT_EQ(stored.seq, 1);
+    EXPECT_EQ(stored.text, "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED");
+    EXPECT_EQ(stored.nodeName, "MAIN I/O");
+    EXPECT_EQ(stored.time, "2:05 PM");
+    ASSERT_TRUE(history().recordShutdown(15, 2, at(2026, 3, 21, 14, 6), &stored).ok());
+    EXPECT_EQ(stored.seq, 2);
+    ASSERT_TRUE(history().clearHistory().ok());
+    EXPECT_EQ(history().lastSequence().seq, 2);
+    ASSERT_TRUE(history().recordShutdown(15, 3, at(2026, 3, 21, 14, 7), &stored).ok());
+    EXPECT_EQ(stored.seq, 3) << "a clear never gives a number out again";
+    ASSERT_TRUE(history().recordShutdown(2, 5, at(2026, 3, 21, 14, 8)).ok());
+
+    const RecordList after = history().readRecordsAfter(3, 10);
+    ASSERT_TRUE(after.result.ok());
+    ASSERT_EQ(after.records.size(), 1u);
+    EXPECT_EQ(after.records[0].seq, 4);
+    EXPECT_EQ(after.records[0].text, "0205 - BURNER #1 GRAIN OVERHEAT");
+    EXPECT_EQ(history().readRecordsAfter(0, 1).records.at(0).seq, 3);
+    EXPECT_EQ(history().readRecords(SortOrder::ByTime).records.at(1).seq, 4);
+}
+
+TEST_F(ShutdownHistoryTest, AStoreFromBeforeTheNumbersContinuesFromItsLastRecord)
+{
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(storeFile().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE ShutdownHistoryDB (warning_text TEXT NOT NULL, node_name TEXT NOT NULL, "
+                               "recorded INTEGER NOT NULL);"
+                               "INSERT INTO ShutdownHistoryDB VALUES ('0F02 - MAX DRYING TIME EXCEEDED', 'MOISTURE CONT', 1);"
+                               "INSERT INTO ShutdownHistoryDB VALUES ('0F03 - MAX GRAIN TEMPERATURE EXCEEDED', 'MOISTURE CONT', 2);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(history().recordCount().result.ok());  // the indexes are added, as always
+    const std::string before = readBytes(storeFile());
+    EXPECT_EQ(history().lastSequence().seq, 2);
+    EXPECT_EQ(history().readRecordsAfter(1, 5).records.size(), 1u);
+    EXPECT_EQ(readBytes(storeFile()), before) << "reading the numbers changes nothing";
+    HistoryRecord stored;
+    ASSERT_TRUE(history().recordShutdown(14, 5, at(2026, 3, 21, 14, 5), &stored).ok());
+    EXPECT_EQ(stored.seq, 3);
+    EXPECT_EQ(history().recordCount().count, 3u);
+}
+
 TEST_F(ShutdownHistoryTest, ExportsAnEmptyStoreAsAnEmptyFile)
 {
     writeBytes(exportFile(), "an earlier export\n");

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,29 @@ TEST_F(ShutdownRecorderTest, WritesTheTimeOfTheCall)
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_TRUE(outcomes[0].ok());
     EXPECT_TRUE(outcomes[1].ok());
+}
+
+TEST_F(ShutdownRecorderTest, TellsOfEveryRecordStoredWithItsNumber)
+{
+    std::mutex mutex;
+    std::vector<HistoryRecord> told;
+    {
+        ShutdownRecorder recorder(history());
+        recorder.setRecordedHandler([&](const HistoryRecord& r) {
+            std::lock_guard lock(mutex);
+            told.push_back(r);
+        });
+        recorder.recordShutdown(15, 2);
+        recorder.recordShutdown(14, 5);
+        recorder.flush();
+        EXPECT_EQ(recorder.lastSequence().seq, 2);
+        EXPECT_EQ(recorder.readRecordsAfter(1, 5).records.at(0).text, "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED");
+    }
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].seq, 1);
+    EXPECT_EQ(told[0].text, "0F02 - MAX DRYING TIME EXCEEDED");
+    EXPECT_EQ(told[1].seq, 2);
+    EXPECT_EQ(told[1].nodeName, "MAIN I/O");
 }
 
 TEST_F(ShutdownRecorderTest, CallersNeverWaitForTheStore)

@@ -8,22 +8,35 @@ using link::CommandId;
 using link::Ending;
 
 namespace {
+
 constexpr std::uint8_t kOneShotBits = 0x03;
+
+std::uint8_t withoutOneShotBits(CommandId command, std::size_t offset, std::uint8_t b)
+{
+    const link::CommandInfo& c = link::commandInfo(command);
+    if (c.ending == Ending::SentOneShotBits && offset == c.offset) return static_cast<std::uint8_t>(b & ~kOneShotBits);
+    return b;
 }
+
+}  // namespace
 
 std::uint8_t startingByte(const link::DryerState& state, CommandId command, std::size_t offset)
 {
-    const link::CommandInfo& c = link::commandInfo(command);
     if (link::isPending(state, command)) return state.requestByte(offset);
-    const std::uint8_t b = state.shadowByte(offset);
-    if (c.ending == Ending::SentOneShotBits && offset == c.offset) return static_cast<std::uint8_t>(b & ~kOneShotBits);
-    return b;
+    return withoutOneShotBits(command, offset, state.shadowByte(offset));
 }
 
 void WorkingCopy::take(CommandId command)
 {
     const link::CommandInfo& c = link::commandInfo(command);
-    for (std::size_t i = c.offset; i < c.offset + c.size; ++i) bytes_[i] = startingByte(state_, command, i);
+    if (link::isPending(state_, command)) {
+        for (std::size_t i = c.offset; i < c.offset + c.size; ++i) bytes_[i] = state_.requestByte(i);
+        return;
+    }
+    // The bytes of one frame: a two-byte setpoint read across a refresh would
+    // be a value the dryer never had, and ACCEPT would send it.
+    const link::ShadowSnapshot shadow = state_.snapshot();
+    for (std::size_t i = c.offset; i < c.offset + c.size; ++i) bytes_[i] = withoutOneShotBits(command, i, shadow.byte(i));
 }
 
 void WorkingCopy::setBits(link::FieldId field, std::uint8_t mask, bool on)
@@ -35,8 +48,9 @@ void WorkingCopy::setBits(link::FieldId field, std::uint8_t mask, bool on)
 bool WorkingCopy::differs(CommandId command) const
 {
     const link::CommandInfo& c = link::commandInfo(command);
+    const link::ShadowSnapshot shadow = state_.snapshot();
     for (std::size_t i = c.offset; i < c.offset + c.size; ++i)
-        if (bytes_[i] != state_.shadowByte(i)) return true;
+        if (bytes_[i] != shadow.byte(i)) return true;
     return false;
 }
 

@@ -60,7 +60,7 @@ MoistureScreenView moistureScreenView(const link::DryerState& state)
         const auto sent = static_cast<unsigned>(link::readField(state.request, FieldId::MoistureSetpoint));
         return {formatMoistureSetpoint(sent), kWaitingForDryer};
     }
-    return {formatMoistureSetpoint(static_cast<unsigned>(link::readField(state.shadow, FieldId::MoistureSetpoint))), {}};
+    return {formatMoistureSetpoint(static_cast<unsigned>(link::readShadowField(state, FieldId::MoistureSetpoint))), {}};
 }
 
 }  // namespace pelarin::shell

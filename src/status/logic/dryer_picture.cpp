@@ -341,7 +341,12 @@ void PictureBuilder::binTexts()
 
 }  // namespace
 
-PictureInputs readPictureInputs(const link::DryerState& s)
+PictureInputs readPictureInputs(const link::DryerState& state)
+{
+    return readPictureInputs(state.snapshot(), metricUnits(state));
+}
+
+PictureInputs readPictureInputs(const link::ShadowSnapshot& s, bool metric)
 {
     PictureInputs in;
     in.numModules = byteOf(s, FieldId::NumModules);
@@ -368,7 +373,7 @@ PictureInputs readPictureInputs(const link::DryerState& s)
     in.lowerSetpoint = temperatureOf(s, FieldId::LowerSetpoint);
     in.meterRollRpm = wordOf(s, FieldId::MeterRollRpm);
     in.bushelsPerHour = wordOf(s, FieldId::BushelsPerHour);
-    in.totalBushels = static_cast<std::uint32_t>(link::readField(s.shadow, FieldId::TotalBushels));
+    in.totalBushels = static_cast<std::uint32_t>(link::readField(s, FieldId::TotalBushels));
     in.batchCount = wordOf(s, FieldId::BatchCount);
     in.meterRollSpeedPercent = byteOf(s, FieldId::MeterRollSpeedPercent);
     in.unloadSpeedStep = byteOf(s, FieldId::UnloadSpeedStep);
@@ -384,10 +389,17 @@ PictureInputs readPictureInputs(const link::DryerState& s)
     in.samplerState = byteOf(s, FieldId::SamplerState);
     in.samplerSettings = byteOf(s, FieldId::SamplerSettings);
     const std::size_t lamps = link::fieldInfo(FieldId::DryerPicBytes168).offset;
-    in.lampByte168 = s.shadowByte(lamps);
-    in.lampByte169 = s.shadowByte(lamps + 1);
-    in.metric = s.panel.metricUnits.load(std::memory_order_relaxed) != 0;
+    in.lampByte168 = s.byte(lamps);
+    in.lampByte169 = s.byte(lamps + 1);
+    in.metric = metric;
     return in;
+}
+
+std::int16_t shownGrainTemp(const PictureInputs& in)
+{
+    const PictureVariant variant = choosePictureVariant(in.numModules, in.dryerTypeFlags);
+    const bool selected = variant == PictureVariant::TwoModules || variant == PictureVariant::ThreeModules;
+    return selected ? selectedGrainTemp(in) : in.grainTempA;
 }
 
 PictureVariant choosePictureVariant(std::uint8_t numModules, std::uint8_t dryerTypeFlags)

@@ -68,11 +68,17 @@ struct PictureInputs {
     bool metric = false;
 };
 
+// From one snapshot of the StatusShadow, so every value comes from one frame.
 PictureInputs readPictureInputs(const link::DryerState& state);
+PictureInputs readPictureInputs(const link::ShadowSnapshot& snapshot, bool metric);
 
 enum class PictureVariant { OneModule, TwoModules, ThreeModules, Bin };
 
 PictureVariant choosePictureVariant(std::uint8_t numModules, std::uint8_t dryerTypeFlags);
+
+// The grain temperature the picture shows, whole degrees F: the selected
+// sensor on the two- and three-module towers, GrainTempA on the others.
+std::int16_t shownGrainTemp(const PictureInputs& in);
 
 // Fan/heaters present by the NumFanHeaters code; codes without a layout have none.
 int fanCount(std::uint8_t numFanHeaters);

@@ -191,7 +191,12 @@ void LayoutPainter::six()
 
 }  // namespace
 
-PlenumInputs readPlenumInputs(const link::DryerState& s)
+PlenumInputs readPlenumInputs(const link::DryerState& state)
+{
+    return readPlenumInputs(state.snapshot(), metricUnits(state));
+}
+
+PlenumInputs readPlenumInputs(const link::ShadowSnapshot& s, bool metric)
 {
     PlenumInputs in;
     in.numFanHeaters = byteOf(s, FieldId::NumFanHeaters);
@@ -207,7 +212,7 @@ PlenumInputs readPlenumInputs(const link::DryerState& s)
         p.burnerSensor = byteOf(s, plenumField(FieldId::BurnerSensor1, n));
         p.burnerState = byteOf(s, plenumField(FieldId::BurnerState1, n));
     }
-    in.metric = s.panel.metricUnits.load(std::memory_order_relaxed) != 0;
+    in.metric = metric;
     return in;
 }
 

@@ -31,7 +31,9 @@ struct PlenumInputs {
     bool metric = false;
 };
 
+// From one snapshot of the StatusShadow, so every value comes from one frame.
 PlenumInputs readPlenumInputs(const link::DryerState& state);
+PlenumInputs readPlenumInputs(const link::ShadowSnapshot& snapshot, bool metric);
 
 enum class PlenumLayout { None, Single, Two, Three, Four, Six };
 

@@ -37,7 +37,12 @@ StatusLineMessage message(StatusRule rule, std::string text, std::uint32_t colou
 
 }  // namespace
 
-StatusLineInputs readStatusLineInputs(const link::DryerState& s)
+StatusLineInputs readStatusLineInputs(const link::DryerState& state)
+{
+    return readStatusLineInputs(state.snapshot(), metricUnits(state));
+}
+
+StatusLineInputs readStatusLineInputs(const link::ShadowSnapshot& s, bool metric)
 {
     StatusLineInputs in;
     in.airSwitchStatus = byteOf(s, FieldId::AirSwitchStatus);
@@ -49,12 +54,12 @@ StatusLineInputs readStatusLineInputs(const link::DryerState& s)
     in.moistureControlType = byteOf(s, FieldId::MoistureControlType);
     in.loadUnloadFlags = byteOf(s, FieldId::LoadUnloadFlags);
     in.loadUnloadFlags2 = byteOf(s, FieldId::LoadUnloadFlags2);
-    in.loadTimerSeconds = static_cast<int>(link::readField(s.shadow, FieldId::LoadTimer));
-    in.outOfGrainPresetSeconds = static_cast<int>(link::readField(s.shadow, FieldId::OutOfGrainPreset));
+    in.loadTimerSeconds = static_cast<int>(link::readField(s, FieldId::LoadTimer));
+    in.outOfGrainPresetSeconds = static_cast<int>(link::readField(s, FieldId::OutOfGrainPreset));
     in.loadStatusFlags = byteOf(s, FieldId::LoadStatusFlags);
     const std::size_t unloadDelay = link::fieldInfo(FieldId::UnloadDelay).offset;
-    in.unloadDelayMin = s.shadowByte(unloadDelay);
-    in.unloadDelaySec = s.shadowByte(unloadDelay + 1);
+    in.unloadDelayMin = s.byte(unloadDelay);
+    in.unloadDelaySec = s.byte(unloadDelay + 1);
     in.unloadStatusFlags = byteOf(s, FieldId::UnloadStatusFlags);
     in.grainTempSelect = byteOf(s, FieldId::GrainTempSelect);
     in.grainTempA = temperatureOf(s, FieldId::GrainTempA);
@@ -67,7 +72,7 @@ StatusLineInputs readStatusLineInputs(const link::DryerState& s)
     in.burnerFlags1 = byteOf(s, FieldId::BurnerFlags1);
     in.dryingMode = byteOf(s, FieldId::DryingMode);
     in.dryerRunState = byteOf(s, FieldId::DryerRunState);
-    in.metric = s.panel.metricUnits.load(std::memory_order_relaxed) != 0;
+    in.metric = metric;
     return in;
 }
 

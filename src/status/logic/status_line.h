@@ -41,7 +41,9 @@ struct StatusLineInputs {
     bool metric = false;  // MetricUnits
 };
 
+// From one snapshot of the StatusShadow, so every value comes from one frame.
 StatusLineInputs readStatusLineInputs(const link::DryerState& state);
+StatusLineInputs readStatusLineInputs(const link::ShadowSnapshot& snapshot, bool metric);
 
 // The status line's colours (COLORREF).
 inline constexpr std::uint32_t kStatusGreen = rgb(0, 255, 0);
