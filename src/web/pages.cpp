@@ -25,11 +25,13 @@ std::string colourClass(const std::string& colour)
 
 std::string hiddenIf(bool hide) { return hide ? " hidden" : ""; }
 
-// "2026-12-18T02:15:04Z" -> "2026-12-18 02:15:04 UTC" until the script shows local time.
-std::string timeElement(const std::string& iso, const std::string& field = {})
+// "2026-12-18T02:15:04Z" -> "2026-12-18 02:15:04 UTC" until the script shows
+// local time ("short": hours and minutes).
+std::string timeElement(const std::string& iso, const std::string& field = {}, const std::string& format = {})
 {
     std::string shown = iso.empty() ? std::string(kNoValue) : iso.substr(0, 10) + " " + iso.substr(11, 8) + " UTC";
     std::string attrs = field.empty() ? std::string() : " data-f=\"" + e(field) + "\"";
+    if (!format.empty()) attrs += " data-format=\"" + e(format) + "\"";
     return "<time" + attrs + " datetime=\"" + e(iso) + "\">" + e(shown) + "</time>";
 }
 
@@ -164,7 +166,7 @@ std::string dryerPage(const PageContext& c, const DryerView& d, const std::vecto
          figure("Bushels per hour", "bushels_per_hour", d.bushelsPerHour) +
          figure("Total bushels", "total_bushels", d.totalBushels) + "</section>\n";
     h += "<section class=\"block\"><h2>Plenums</h2><div class=\"table-scroll\"><table class=\"plenums\"><thead><tr>"
-         "<th scope=\"col\">Plenum</th><th scope=\"col\">Temperature</th><th scope=\"col\">Setpoint</th>"
+         "<th scope=\"col\">Plenum</th><th scope=\"col\">Temp</th><th scope=\"col\">Setpoint</th>"
          "<th scope=\"col\">Burner</th></tr></thead><tbody id=\"plenums\">" +
          plenumRows(d.plenums) + "</tbody></table></div></section>\n";
     h += "<section class=\"block\"><h2>Last 24 hours</h2><div class=\"chart-box\"><canvas id=\"graph\" "
@@ -172,22 +174,25 @@ std::string dryerPage(const PageContext& c, const DryerView& d, const std::vecto
          "hidden>No graph records in the last 24 hours: the panel writes them while the dryer unloads.</p>"
          "</section>\n";
     h += "<section class=\"block\"><h2>Status chart</h2><div class=\"table-scroll\"><table class=\"status-chart\">"
-         "<thead><tr><th scope=\"col\">Time</th><th scope=\"col\" class=\"t-grain\">Grain temp</th>"
-         "<th scope=\"col\" class=\"t-min\">Moist in</th><th scope=\"col\" class=\"t-mout\">Moist out</th>"
-         "<th scope=\"col\" class=\"t-tout\">Temp out</th><th scope=\"col\" class=\"t-mro\">M.R.O.</th></tr></thead>"
-         "<tbody id=\"chart-rows\">";
+         "<thead><tr><th scope=\"col\">Time</th><th scope=\"col\" class=\"t-grain\">Grain<br>temp<br>" +
+         e(d.units) +
+         "</th><th scope=\"col\" class=\"t-min\">Moist<br>in<br>%</th><th scope=\"col\" class=\"t-mout\">Moist<br>out<br>%</th>"
+         "<th scope=\"col\" class=\"t-tout\">Temp<br>out<br>" +
+         e(d.units) +
+         "</th><th scope=\"col\" class=\"t-mro\">M.R.O.<br>%</th></tr></thead><tbody id=\"chart-rows\">";
     for (const ChartRowView& r : chartRows)
-        h += "<tr><td>" + timeElement(r.time) + "</td><td>" + e(r.grainTemp) + "</td><td>" + e(r.moistureIn) +
+        h += "<tr><td>" + timeElement(r.time, {}, "short") + "</td><td>" + e(r.grainTemp) + "</td><td>" + e(r.moistureIn) +
              "</td><td>" + e(r.moistureOut) + "</td><td>" + e(r.tempOut) + "</td><td>" + e(r.meterRoll) +
              "</td></tr>";
     h += "</tbody></table></div><p class=\"note\">The eight latest graph records at least five minutes apart, "
          "oldest first, as the panel's chart samples them.</p></section>\n";
     h += "<section class=\"block\"><h2>Shutdown history</h2><div class=\"table-scroll\"><table class=\"history\">"
-         "<thead><tr><th scope=\"col\">Time</th><th scope=\"col\">Warning</th><th scope=\"col\">Node</th></tr></thead>"
+         "<thead><tr><th scope=\"col\">Time</th><th scope=\"col\">Warning and node</th></tr></thead>"
          "<tbody id=\"history-rows\">";
     for (const HistoryRowView& r : history)
         h += "<tr data-seq=\"" + e(r.seq) + "\" data-time=\"" + e(r.time) + "\"><td>" + timeElement(r.time) +
-             "</td><td>" + e(r.text.empty() ? r.code : r.text) + "</td><td>" + e(r.node) + "</td></tr>";
+             "</td><td><div>" + e(r.text.empty() ? r.code : r.text) + "</div><div class=\"sub\">" + e(r.node) +
+             "</div></td></tr>";
     h += "</tbody></table></div><p class=\"note\" id=\"history-empty\"" + hiddenIf(!history.empty()) +
          ">No shutdowns recorded.</p>"
          "<p class=\"downloads\"><a href=\"/dryer/" +

@@ -47,7 +47,12 @@ std::optional<std::string> SessionTable::user(std::string_view token)
 {
     const auto key = keyOf(token);
     if (!key) return std::nullopt;
-    const auto it = sessions_.find(*key);
+    return userByKey(*key);
+}
+
+std::optional<std::string> SessionTable::userByKey(const std::string& key)
+{
+    const auto it = sessions_.find(key);
     if (it == sessions_.end()) return std::nullopt;
     if (clock_() >= it->second.expires) {
         sessions_.erase(it);

@@ -32,6 +32,10 @@ public:
     // expired token.
     std::optional<std::string> user(std::string_view token);
     void remove(std::string_view token);
+    // What the table knows a session by (a hash of its token), for holders
+    // that must not keep the token itself.
+    static std::optional<std::string> keyOf(std::string_view token);
+    std::optional<std::string> userByKey(const std::string& key);
     // Every session of users `keep` says no to (removed from the users file).
     void removeUsersExcept(const std::function<bool(const std::string&)>& keep);
     void expire();
@@ -43,8 +47,6 @@ private:
         std::string user;
         Clock::time_point expires;
     };
-    static std::optional<std::string> keyOf(std::string_view token);
-
     ClockFunction clock_;
     std::chrono::seconds lifetime_;
     std::size_t maxSessions_;

@@ -298,9 +298,8 @@ namespace {
 
 QJsonValue optionalJson(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
-QJsonObject warningJson(const WarningInfo& w)
+QJsonObject warningJson(const WarningInfo& w, QJsonObject o = {})
 {
-    QJsonObject o;
     o["node_id"] = w.nodeId;
     o["warning_id"] = w.warningId;
     o["code"] = QString::fromStdString(w.code);
@@ -308,6 +307,8 @@ QJsonObject warningJson(const WarningInfo& w)
     o["text"] = QString::fromStdString(w.text);
     return o;
 }
+
+std::string compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
 
 }  // namespace
 
@@ -341,7 +342,36 @@ std::string stateToJson(const std::string& dryer, const DryerState& s)
     o["total_bushels"] = optionalJson(s.totalBushels);
     o["warning"] = s.warning ? QJsonValue(warningJson(*s.warning)) : QJsonValue(QJsonValue::Null);
     o["units"] = s.metric ? "C" : "F";
-    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+    return compact(o);
+}
+
+std::string warningEventToJson(const WarningEvent& e)
+{
+    QJsonObject o;
+    o["time"] = QString::fromStdString(isoTime(e.time));
+    o["event"] = e.raised ? "raised" : "cleared";
+    return compact(warningJson(e.warning, o));
+}
+
+std::string historyToJson(const HistoryRecord& r)
+{
+    QJsonObject o;
+    o["seq"] = static_cast<double>(r.seq);
+    o["time"] = QString::fromStdString(isoTime(r.time));
+    return compact(warningJson(r.warning, o));
+}
+
+std::string graphToJson(const GraphRecord& r)
+{
+    QJsonObject o;
+    o["time"] = QString::fromStdString(isoTime(r.time));
+    o["moisture_in"] = r.moistureIn;
+    o["moisture_out"] = r.moistureOut;
+    o["grain_temp_f"] = r.grainTempF;
+    o["temp_in_f"] = r.tempInF;
+    o["temp_out_f"] = r.tempOutF;
+    o["meter_roll_speed"] = r.meterRollSpeed;
+    return compact(o);
 }
 
 std::optional<UnixTime> parseIsoTime(std::string_view s)

@@ -108,8 +108,12 @@ std::optional<TopicRef> parseTopic(std::string_view topic, std::string* error, b
 
 ParseResult parseMessage(std::string_view topic, std::string_view payload);
 
-// The state as its canonical JSON (what the store keeps), and back.
+// The payloads as the contract writes them: the store keeps states this way,
+// and the fleet simulator publishes them.
 std::string stateToJson(const std::string& dryer, const DryerState& state);
+std::string warningEventToJson(const WarningEvent& event);
+std::string historyToJson(const HistoryRecord& record);
+std::string graphToJson(const GraphRecord& record);
 
 // "2026-12-18T02:15:04Z": UTC with seconds; fractions of a second are allowed
 // and dropped.

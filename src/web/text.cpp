@@ -24,26 +24,43 @@ std::string htmlEscape(std::string_view text)
 
 int fahrenheitToCelsius(int fahrenheit) { return (fahrenheit - 32) * 5 / 9; }
 
-std::string formatTemperature(std::optional<double> fahrenheit, bool metric)
+std::string temperatureNumber(std::optional<double> fahrenheit, bool metric)
 {
     if (!fahrenheit) return std::string(kNoValue);
     const int whole = static_cast<int>(std::trunc(*fahrenheit));
-    const int shown = metric ? fahrenheitToCelsius(whole) : whole;
-    return std::to_string(shown) + (metric ? " \u00b0C" : " \u00b0F");
+    return std::to_string(metric ? fahrenheitToCelsius(whole) : whole);
+}
+
+std::string moistureNumber(std::optional<double> percent)
+{
+    if (!percent) return std::string(kNoValue);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.1f", *percent);
+    return buffer;
+}
+
+std::string percentNumber(std::optional<double> percent)
+{
+    if (!percent) return std::string(kNoValue);
+    return std::to_string(static_cast<long long>(std::trunc(*percent)));
+}
+
+std::string formatTemperature(std::optional<double> fahrenheit, bool metric)
+{
+    if (!fahrenheit) return std::string(kNoValue);
+    return temperatureNumber(fahrenheit, metric) + (metric ? " \u00b0C" : " \u00b0F");
 }
 
 std::string formatMoisture(std::optional<double> percent)
 {
     if (!percent) return std::string(kNoValue);
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.1f %%", *percent);
-    return buffer;
+    return moistureNumber(percent) + " %";
 }
 
 std::string formatPercent(std::optional<double> percent)
 {
     if (!percent) return std::string(kNoValue);
-    return std::to_string(static_cast<long long>(std::trunc(*percent))) + " %";
+    return percentNumber(percent) + " %";
 }
 
 std::string formatWhole(std::optional<double> value)

@@ -18,6 +18,10 @@ int fahrenheitToCelsius(int fahrenheit);
 // "187 °F" / "86 °C" from a Fahrenheit reading (whole degrees, truncated
 // toward zero as the panel shows them); "—" when there is none.
 std::string formatTemperature(std::optional<double> fahrenheit, bool metric);
+// The same without the unit, for tables whose headings carry it: "187", "15.2".
+std::string temperatureNumber(std::optional<double> fahrenheit, bool metric);
+std::string moistureNumber(std::optional<double> percent);
+std::string percentNumber(std::optional<double> percent);
 // "15.2 %" (one decimal).
 std::string formatMoisture(std::optional<double> percent);
 // "62 %" (whole percent).

@@ -109,6 +109,9 @@ std::string writeUsers(const fs::path& file, const std::map<std::string, std::st
 template <typename Change>
 std::string changeUsers(const fs::path& file, Change change)
 {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) return "cannot make the folder " + file.parent_path().string() + ": " + ec.message();
     for (int attempt = 0; attempt < 10; ++attempt) {
         const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0) return systemError("cannot open", file);

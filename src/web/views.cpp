@@ -77,11 +77,11 @@ DryerView dryerView(const DryerEntry& dryer, UnixTime now, std::vector<std::stri
 ChartRowView chartRowView(const GraphRecord& r, bool metric)
 {
     return ChartRowView {isoTime(r.time),
-                         formatTemperature(r.grainTempF, metric),
-                         formatMoisture(r.moistureIn),
-                         formatMoisture(r.moistureOut),
-                         formatTemperature(r.tempOutF, metric),
-                         formatPercent(r.meterRollSpeed)};
+                         temperatureNumber(r.grainTempF, metric),
+                         moistureNumber(r.moistureIn),
+                         moistureNumber(r.moistureOut),
+                         temperatureNumber(r.tempOutF, metric),
+                         percentNumber(r.meterRollSpeed)};
 }
 
 HistoryRowView historyRowView(const HistoryRecord& r)

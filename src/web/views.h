@@ -49,7 +49,8 @@ struct DryerView {
     std::vector<std::string> warningHelp;  // help text lines, when the help folder has them
 };
 
-// A row of the status chart and of the graph, as shown.
+// A row of the status chart, as shown: figures without units (the headings
+// carry them).
 struct ChartRowView {
     std::string time;  // ISO
     std::string grainTemp;
