@@ -128,6 +128,7 @@
   const MAX_AGE_MS = 24 * 3600 * 1000;
   const ROW_SPACING_S = 300;
   let chart = null;
+  const earlyPoints = [];
 
   function rowCells(values, timeFormat) {
     const tr = document.createElement('tr');
@@ -202,7 +203,10 @@
         while (rows.children.length > 8) rows.firstElementChild.remove();
       }
     });
-    if (chart && m.graph.length) {
+    if (!chart) {
+      // The chart's first points are still on their way: these go after them.
+      m.graph.forEach((g) => earlyPoints.push(g.point));
+    } else if (m.graph.length) {
       m.graph.forEach((g) => addPoint(g.point));
       trimChart();
       chart.update('none');
@@ -289,6 +293,7 @@
       },
     });
     points.forEach(addPoint);
+    earlyPoints.forEach(addPoint);
     trimChart();
     chart.update('none');
   }

@@ -28,10 +28,11 @@ StoreWriter::~StoreWriter()
     worker_.join();
 }
 
-void StoreWriter::add(const TelemetryMessage& message, UnixTime received)
+void StoreWriter::add(const TelemetryMessage& message, UnixTime received, std::uint64_t mark)
 {
     {
         std::lock_guard lock(mutex_);
+        pendingMark_ = std::max(pendingMark_, mark);
         std::visit(
             [&](const auto& p) {
                 using T = std::decay_t<decltype(p)>;
@@ -111,6 +112,7 @@ void StoreWriter::run()
         pending_ = StoreBatch {};
         stateIndex_.clear();
         const std::uint64_t upTo = added_;
+        const std::uint64_t mark = pendingMark_;
         lock.unlock();
 
         const auto start = std::chrono::steady_clock::now();
@@ -135,6 +137,7 @@ void StoreWriter::run()
         }
         failing = false;
         committed_ = upTo;
+        storedMark_ = mark;
         stats_.written += batch.size();
         stats_.historyRepeats += static_cast<std::uint64_t>(result.historyRepeats);
         done_.notify_all();

@@ -6,6 +6,7 @@
 
 #include "web/store.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -38,7 +39,12 @@ public:
     StoreWriter(const StoreWriter&) = delete;
     StoreWriter& operator=(const StoreWriter&) = delete;
 
-    void add(const TelemetryMessage& message, UnixTime received);
+    // `mark`: the fleet's event number once the message was applied; what is
+    // committed up to it, storedMark() says.
+    void add(const TelemetryMessage& message, UnixTime received, std::uint64_t mark = 0);
+    // Every shutdown and graph record up to this fleet event number is in the
+    // store: a page rendered from the store gets the later ones live.
+    std::uint64_t storedMark() const { return storedMark_.load(); }
     // Waits until everything added so far is committed (tests, shutdown).
     void flush();
     Stats stats();
@@ -58,6 +64,8 @@ private:
     StoreBatch pending_;
     std::map<std::string, std::size_t> stateIndex_;  // dryer -> its entry in pending_.states
     std::uint64_t added_ = 0;
+    std::uint64_t pendingMark_ = 0;
+    std::atomic<std::uint64_t> storedMark_ {0};
     std::uint64_t committed_ = 0;
     bool stopping_ = false;
     Stats stats_;

@@ -112,7 +112,7 @@ public:
                 ++overLimit_;
                 continue;
             }
-            writer_.add(item.message, wall);
+            writer_.add(item.message, wall, fleet_.lastEvent());
         }
         applied_ += n;
         // More than one turn's worth waiting: go on after the event loop had its turn.
@@ -235,6 +235,7 @@ int runWebServer(const WebOptions& o)
     config.assetVersion = QCoreApplication::applicationVersion().toStdString();
     config.limits.maxConnections = o.maxConnections;
     config.limits.maxPerAddress = o.maxPerAddress;
+    config.storedMark = [&writer] { return writer.storedMark(); };
     WebServer server(config, fleet, *readStore, wallClock, logLine);
     error = server.start(QHostAddress(QString::fromStdString(o.listenAddress)), o.listenPort, tls);
     if (!error.empty()) {

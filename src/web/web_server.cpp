@@ -447,9 +447,9 @@ Reply WebServer::dryerPage(const std::string& user, const std::string& id)
     std::vector<HistoryRowView> history;
     for (const HistoryRecord& h : store_.latestHistory(id, kHistoryShown)) history.push_back(historyRowView(h));
     Reply r;
+    const std::uint64_t mark = config_.storedMark ? std::min(config_.storedMark(), fleet_.lastEvent()) : fleet_.lastEvent();
     r.body = QByteArray::fromStdString(web::dryerPage(PageContext {user, config_.assetVersion},
-                                                      dryerView(*dryer, now, std::move(help)), rows, history,
-                                                      fleet_.lastEvent()));
+                                                      dryerView(*dryer, now, std::move(help)), rows, history, mark));
     return r;
 }
 

@@ -31,6 +31,10 @@ struct WebServerConfig {
     std::optional<std::filesystem::path> helpDir;  // the panel's warning help texts, if given
     std::string assetVersion;
     ConnectionLimits limits;
+    // The fleet event up to which shutdown and graph records are in the
+    // store (pages read them from there, and get later ones live). Without
+    // it, the fleet's newest.
+    std::function<std::uint64_t()> storedMark;
 };
 
 // One response, before the headers every response carries are added.

@@ -52,6 +52,8 @@ Commands on standard input, one a line:
   offline ID, online ID  its availability
   lost ID, found ID      its panel loses (finds) the link to the dryer
   freeze, thaw           hold all values still (states are still published)
+  raw TOPIC PAYLOAD      publish PAYLOAD (the rest of the line) on TOPIC as it is, at
+                         QoS 1: a publisher that breaks the contract, for readers' tests
   quit
 )";
 
@@ -214,6 +216,12 @@ int main(int argc, char* argv[])
                 } else if (command == "clear") ok = model.clear(id, now, &out);
                 else if (command == "offline" || command == "online") ok = model.setOnline(id, command == "online", &out);
                 else if (command == "lost" || command == "found") ok = model.setLinkLost(id, command == "lost", now, &out);
+                else if (command == "raw") {
+                    std::string payload;
+                    std::getline(in >> std::ws, payload);
+                    ok = !id.empty();
+                    out.push_back(Publication {id, payload, false});
+                }
                 else if (!command.empty()) ok = false;
             }
             publisher.publish(out);
