@@ -22,6 +22,7 @@ std::string clientIdFor(std::string_view program, std::string_view dryerId)
     options.set_clean_session(session.cleanSession);
     options.set_keep_alive_interval(session.keepAlive);
     options.set_connect_timeout(session.connectTimeout);
+    options.set_max_inflight(session.maxInflight);
     if (!broker.user.empty()) options.set_user_name(broker.user);
     if (!broker.password.empty()) options.set_password(broker.password.reveal());
     if (session.will) {

@@ -32,6 +32,8 @@ struct SessionSettings {
     std::chrono::seconds keepAlive {30};
     std::chrono::seconds connectTimeout {10};
     std::optional<WillMessage> will;
+    // QoS 1 and 2 messages Paho lets go out before their acknowledgements.
+    int maxInflight = 64;
     // Paho connects again by itself after a lost connection (not after a
     // failed first connect), waiting from `reconnectMin` doubling to `reconnectMax`.
     bool automaticReconnect = false;

@@ -133,7 +133,8 @@ MosquittoBroker::MosquittoBroker(Options options) : options_(std::move(options))
     conf << "listener " << port_ << " 127.0.0.1\n"
          << "allow_anonymous false\n"
          << "password_file " << passwd.string() << "\n"
-         << "persistence false\n"
+         << "persistence " << (options_.persistence ? "true" : "false") << "\n"
+         << "persistence_location " << dir_.path().string() << "/\n"
          << "log_dest file " << (dir_ / "mosquitto.log").string() << "\n"
          << "log_type all\n";
     if (options_.tls) {

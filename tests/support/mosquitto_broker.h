@@ -42,6 +42,8 @@ public:
         bool tls = false;
         std::string serverName = "localhost";  // the name in the TLS certificate
         bool certificateNamesLoopback = true;  // the certificate also names 127.0.0.1
+        // Sessions and queued messages kept across stop() and start().
+        bool persistence = false;
     };
 
     MosquittoBroker();

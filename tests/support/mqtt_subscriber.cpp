@@ -25,16 +25,19 @@ struct MqttSubscriber::Callback : public ::mqtt::callback {
     MqttSubscriber& owner_;
 };
 
-MqttSubscriber::MqttSubscriber(const MosquittoBroker& broker, const std::string& filter)
+MqttSubscriber::MqttSubscriber(const MosquittoBroker& broker, const std::string& filter, const std::string& persistentName)
 {
     const std::string scheme = broker.url().starts_with("mqtts") ? "ssl://" : "tcp://";
     const std::string uri = scheme + "127.0.0.1:" + std::to_string(broker.port());
-    client_ = std::make_unique<::mqtt::async_client>(uri, "test-subscriber-" + std::to_string(::getpid()) + "-" +
-                                                               std::to_string(subscriberCount++));
+    const std::string id = persistentName.empty()
+                               ? "test-subscriber-" + std::to_string(::getpid()) + "-" + std::to_string(subscriberCount++)
+                               : persistentName;
+    client_ = std::make_unique<::mqtt::async_client>(uri, id);
     callback_ = std::make_unique<Callback>(*this);
     client_->set_callback(*callback_);
     ::mqtt::connect_options options;
-    options.set_clean_session(true);
+    options.set_clean_session(persistentName.empty());
+    if (!persistentName.empty()) options.set_automatic_reconnect(1, 2);
     options.set_user_name(broker.user());
     options.set_password(broker.password());
     options.set_connect_timeout(5);

@@ -30,7 +30,9 @@ class MqttSubscriber {
 public:
     // Connects with the broker's user and password (and its authority with
     // TLS) and subscribes to `filter` at QoS 1; throws when that fails.
-    MqttSubscriber(const MosquittoBroker& broker, const std::string& filter);
+    // A `persistentName` gives a kept session under that client id that
+    // reconnects by itself: the broker queues its messages while it is away.
+    MqttSubscriber(const MosquittoBroker& broker, const std::string& filter, const std::string& persistentName = {});
     ~MqttSubscriber();
     MqttSubscriber(const MqttSubscriber&) = delete;
     MqttSubscriber& operator=(const MqttSubscriber&) = delete;
