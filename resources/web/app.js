@@ -8,7 +8,10 @@
   const isFleet = body.classList.contains('page-fleet');
   const isDryer = body.classList.contains('page-dryer');
   const dryerId = body.dataset.dryer || '';
+  // What the page shows: the fleet's version, or a dryer's last record; the
+  // live connection asks for what came after.
   let lastEvent = body.dataset.event || '0';
+  let lastVersion = body.dataset.version || '0';
 
   // --- times and colours ---------------------------------------------------
 
@@ -112,6 +115,7 @@
   }
 
   function onCards(m) {
+    if (m.version) lastVersion = m.version;
     if (m.full) {
       const ids = new Set(m.cards.map((c) => c.id));
       Array.from(cardsBox.children).forEach((el) => { if (!ids.has(el.dataset.id)) el.remove(); });
@@ -318,7 +322,9 @@
 
   function connect() {
     const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
-    const query = isDryer ? '?dryer=' + encodeURIComponent(dryerId) + '&after=' + encodeURIComponent(lastEvent) : '';
+    const mark = '&instance=' + encodeURIComponent(body.dataset.instance || '');
+    const query = isDryer ? '?dryer=' + encodeURIComponent(dryerId) + '&after=' + encodeURIComponent(lastEvent) + mark
+                          : '?after=' + encodeURIComponent(lastVersion) + mark;
     const ws = new WebSocket(scheme + '//' + location.host + '/live' + query);
     ws.onopen = () => { failures = 0; setLive('live', 'Live'); };
     ws.onmessage = (e) => {

@@ -36,7 +36,6 @@ bool Fleet::apply(const TelemetryMessage& message, UnixTime received)
 {
     DryerEntry* dryer = entry(message.dryer);
     if (!dryer) return false;
-    ++version_;
     bool cardChanged = true;
     std::visit(
         [&](const auto& p) {
@@ -69,7 +68,10 @@ bool Fleet::apply(const TelemetryMessage& message, UnixTime received)
             }
         },
         message.payload);
-    if (cardChanged) changed_.insert(message.dryer);
+    if (cardChanged) {
+        changed_.insert(message.dryer);
+        dryer->cardVersion = ++version_;
+    }
     return true;
 }
 
@@ -81,7 +83,7 @@ void Fleet::restore(const std::string& id, std::optional<DryerState> state, std:
     dryer->state = std::move(state);
     dryer->online = online;
     dryer->stateReceived = dryer->state ? received : 0;
-    ++version_;
+    dryer->cardVersion = ++version_;
 }
 
 const DryerEntry* Fleet::find(const std::string& id) const

@@ -30,6 +30,7 @@ struct DryerEntry {
     std::optional<DryerState> state;
     std::optional<bool> online;
     UnixTime stateReceived = 0;  // server clock
+    std::uint64_t cardVersion = 0;  // the fleet's version() when its card last changed
     std::deque<LiveEvent> recent;  // the latest shutdown and graph records
 };
 
@@ -59,7 +60,8 @@ public:
     // Shutdown and graph records of `id` after event `after`.
     std::vector<LiveEvent> eventsAfter(const std::string& id, std::uint64_t after) const;
     std::uint64_t lastEvent() const { return lastEvent_; }
-    // Any change at all, for caches of whole pages.
+    // Goes up with every change of a card: a page rendered at version V
+    // needs only the cards changed after V.
     std::uint64_t version() const { return version_; }
 
 private:

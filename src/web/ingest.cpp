@@ -52,12 +52,15 @@ void Ingest::start()
 
 void Ingest::stop()
 {
+    if (stopping_.exchange(true) && !supervisor_.joinable()) return;
     {
+        // Under the lock, so no waiter misses the news between its check and its wait.
         std::lock_guard lock(mutex_);
-        if (stopping_ && !supervisor_.joinable()) return;
-        stopping_ = true;
     }
     room_.notify_all();
+    {
+        std::lock_guard lock(sleepMutex_);
+    }
     wake_.notify_all();
     if (supervisor_.joinable()) supervisor_.join();
     try {
@@ -79,6 +82,14 @@ void Ingest::setState(bool connected, const std::string& line)
     if (log_) log_(line);
 }
 
+void Ingest::sleepFor(std::chrono::milliseconds pause)
+{
+    std::unique_lock lock(sleepMutex_);
+    wake_.wait_for(lock, pause, [this] { return stopping_.load(); });
+}
+
+// Paho holds its own lock while it calls arrived(), which may wait for room
+// in the queue; so Paho is never called here with mutex_ held.
 void Ingest::supervise()
 {
     mqtt::SessionSettings session;
@@ -86,49 +97,46 @@ void Ingest::supervise()
     session.cleanSession = false;  // the broker keeps our subscription and queues QoS 1 messages meanwhile
     session.automaticReconnect = false;  // this loop reconnects, with its own backoff
     const ::mqtt::connect_options options = mqtt::makeConnectOptions(broker_, session);
-    auto backoff = kBackoffFirst;
-    std::unique_lock lock(mutex_);
+    auto backoff = std::chrono::milliseconds(kBackoffFirst);
+    // Waited for in short steps, so stop() never waits for a broker.
+    auto finished = [this](const ::mqtt::token_ptr& token) {
+        while (!token->wait_for(std::chrono::milliseconds(250)))
+            if (stopping_) return false;
+        return true;
+    };
     while (!stopping_) {
         if (client_->is_connected()) {
-            wake_.wait_for(lock, std::chrono::seconds(1));
+            sleepFor(std::chrono::seconds(1));
             continue;
         }
-        lock.unlock();
         std::string failure;
-        // Waited for in short steps, so stop() never waits for a broker.
-        auto finished = [this](const ::mqtt::token_ptr& token) {
-            while (!token->wait_for(std::chrono::milliseconds(250))) {
-                std::lock_guard stopLock(mutex_);
-                if (stopping_) return false;
-            }
-            return true;
-        };
         try {
             if (finished(client_->connect(options)) && client_->is_connected())
                 finished(client_->subscribe(kSubscription, 1));
         } catch (const ::mqtt::exception& e) {
             failure = mqtt::failureText(e.get_return_code(), e.get_message());
         }
+        if (stopping_) break;
         if (client_->is_connected()) {
             setState(true, "connected to the broker " + broker_.url.text() + " as " + mqtt::quoted(clientId_) +
                                ", subscribed to " + kSubscription);
             backoff = kBackoffFirst;
-        } else {
-            if (failure.empty()) failure = "no answer";
-            setState(false, "cannot reach the broker " + broker_.url.text() + ": " + failure +
-                                " (trying again, at most every minute)");
+            continue;
         }
-        lock.lock();
-        if (!client_->is_connected() && !stopping_) {
-            wake_.wait_for(lock, backoff);
-            backoff = std::min(backoff * 2, std::chrono::duration_cast<std::chrono::seconds>(kBackoffLast));
-        }
+        if (failure.empty()) failure = "no answer";
+        setState(false, "cannot reach the broker " + broker_.url.text() + ": " + failure +
+                            " (trying again, at most every minute)");
+        sleepFor(backoff);
+        backoff = std::min(backoff * 2, std::chrono::milliseconds(kBackoffLast));
     }
 }
 
 void Ingest::connectionLost(const std::string& cause)
 {
     setState(false, "lost the broker " + broker_.url.text() + (cause.empty() ? "" : ": " + mqtt::quoted(cause)));
+    {
+        std::lock_guard lock(sleepMutex_);
+    }
     wake_.notify_all();
 }
 

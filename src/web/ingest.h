@@ -10,6 +10,7 @@
 
 #include "mqtt/broker_settings.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -68,6 +69,7 @@ public:
 
 private:
     void supervise();
+    void sleepFor(std::chrono::milliseconds pause);
     void logRefusal(const std::string& topic, const std::string& why);
     void setState(bool connected, const std::string& line);
 
@@ -79,12 +81,13 @@ private:
     std::unique_ptr<::mqtt::async_client> client_;
     std::unique_ptr<class IngestCallback> callback_;
 
-    std::mutex mutex_;
-    std::condition_variable room_;    // Paho's thread waits for it when full
-    std::condition_variable wake_;    // the supervisor's sleep
+    std::mutex mutex_;  // the queue and the figures; never held while Paho is called
+    std::condition_variable room_;  // Paho's thread waits for it when full
     std::deque<Item> queue_;
     bool notified_ = false;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_ {false};
+    std::mutex sleepMutex_;
+    std::condition_variable wake_;  // the supervisor's sleep
     Stats stats_;
 
     std::mutex logMutex_;

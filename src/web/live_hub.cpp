@@ -43,8 +43,7 @@ LiveHub::~LiveHub()
     for (auto& c : clients_) c->socket->disconnect(this);
 }
 
-void LiveHub::add(std::unique_ptr<QWebSocket> socket, std::string sessionKey, std::string dryer,
-                  std::uint64_t afterEvent)
+void LiveHub::add(std::unique_ptr<QWebSocket> socket, std::string sessionKey, std::string dryer, std::uint64_t after)
 {
     socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
     socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);
@@ -62,14 +61,16 @@ void LiveHub::add(std::unique_ptr<QWebSocket> socket, std::string sessionKey, st
     const UnixTime now = now_();
     if (client->dryer.empty()) {
         QJsonArray cards;
-        for (const DryerEntry* d : fleet_.ordered(now)) cards.append(toJson(cardView(*d, now)));
+        for (const DryerEntry* d : fleet_.ordered(now))
+            if (d->cardVersion > after) cards.append(toJson(cardView(*d, now)));
         QJsonObject message = fleetSummary(fleet_, now);
         message["type"] = "cards";
-        message["full"] = true;
+        message["full"] = after == 0;
         message["cards"] = cards;
+        message["version"] = QString::number(fleet_.version());
         send(*client, json(message));
     } else {
-        client->lastEvent = afterEvent;
+        client->lastEvent = after;
         sendDryer(*client, now, true);
     }
     clients_.push_back(std::move(client));
@@ -121,6 +122,7 @@ void LiveHub::push()
         QJsonObject message = fleetSummary(fleet_, now);
         message["type"] = "cards";
         message["cards"] = cards;
+        message["version"] = QString::number(fleet_.version());
         cardsMessage = json(message);
     }
     for (auto& c : clients_) {

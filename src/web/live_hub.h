@@ -33,8 +33,9 @@ public:
     ~LiveHub() override;
 
     // A page's connection, its session already checked. `dryer` empty: the
-    // fleet page. `afterEvent`: the last record the page was rendered with.
-    void add(std::unique_ptr<QWebSocket> socket, std::string sessionKey, std::string dryer, std::uint64_t afterEvent);
+    // fleet page, which was rendered at fleet version `after` (0: send every
+    // card); else a dryer's page, rendered with the records up to event `after`.
+    void add(std::unique_ptr<QWebSocket> socket, std::string sessionKey, std::string dryer, std::uint64_t after);
     // Sends what changed; runs on its timer.
     void push();
     // Closes every page of a session (signed out) or whose session is gone.

@@ -49,7 +49,8 @@ std::string head(const PageContext& c, const std::string& title, const std::stri
         if (chart) h += "<script src=\"/static/chart.min.js" + v + "\" defer></script>\n";
         h += "<script src=\"/static/app.js" + v + "\" defer></script>\n";
     }
-    h += "</head>\n<body class=\"" + e(bodyClass) + "\"" + bodyData + ">\n";
+    const std::string instance = c.instance.empty() ? std::string() : " data-instance=\"" + e(c.instance) + "\"";
+    h += "</head>\n<body class=\"" + e(bodyClass) + "\"" + bodyData + instance + ">\n";
     if (!c.user.empty()) {
         h += "<header class=\"topbar\"><a class=\"brand\" href=\"/\">Pelarin</a>"
              "<span class=\"live\" id=\"live\" data-state=\"connecting\">Connecting\u2026</span>"
@@ -128,10 +129,10 @@ std::string cardHtml(const CardView& c)
            "</div><div class=\"card-foot\">Last state " + timeElement(c.time, "time") + "</div></a>\n";
 }
 
-std::string fleetPage(const PageContext& c, const std::vector<CardView>& cards, std::uint64_t lastEvent)
+std::string fleetPage(const PageContext& c, const std::vector<CardView>& cards, std::uint64_t version)
 {
     const auto attention = std::count_if(cards.begin(), cards.end(), [](const CardView& v) { return v.attention; });
-    std::string h = head(c, "Dryers", "page-fleet", " data-event=\"" + std::to_string(lastEvent) + "\"", false);
+    std::string h = head(c, "Dryers", "page-fleet", " data-version=\"" + std::to_string(version) + "\"", false);
     h += "<main class=\"fleet\">\n<div class=\"fleet-head\"><h1>Dryers</h1><p class=\"summary\"><span "
          "id=\"count\">" +
          std::to_string(cards.size()) + "</span> dryers \u00b7 <span id=\"attention\">" + std::to_string(attention) +

@@ -13,11 +13,14 @@ namespace pelarin::web {
 struct PageContext {
     std::string user;         // signed-in user, empty on /login
     std::string assetVersion;  // appended to asset URLs so browsers fetch new ones after an update
+    std::string instance;      // this run of the server: marks from another run mean nothing
 };
 
 std::string loginPage(const PageContext& context, const std::string& username, const std::string& next,
                       const std::string& error);
-std::string fleetPage(const PageContext& context, const std::vector<CardView>& cards, std::uint64_t lastEvent);
+// `version`: the fleet's version the cards show; the page's live connection
+// asks for the cards changed since.
+std::string fleetPage(const PageContext& context, const std::vector<CardView>& cards, std::uint64_t version);
 std::string cardHtml(const CardView& card);
 std::string dryerPage(const PageContext& context, const DryerView& dryer, const std::vector<ChartRowView>& chartRows,
                       const std::vector<HistoryRowView>& history, std::uint64_t lastEvent);

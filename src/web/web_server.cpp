@@ -1,5 +1,6 @@
 #include "web/web_server.h"
 
+#include "web/crypto.h"
 #include "web/csv.h"
 #include "web/http_util.h"
 #include "web/pages.h"
@@ -87,6 +88,7 @@ struct WebServer::RequestInfo {
     bool upgrade = false;
     QByteArray contentType;
     QHostAddress peer;
+    bool deflate = false;  // the client takes Content-Encoding: deflate
 };
 
 WebServer::WebServer(WebServerConfig config, Fleet& fleet, Store& store, std::function<UnixTime()> now, Log log,
@@ -97,7 +99,8 @@ WebServer::WebServer(WebServerConfig config, Fleet& fleet, Store& store, std::fu
       store_(store),
       now_(std::move(now)),
       log_(std::move(log)),
-      sessions_([] { return Clock::now(); })
+      sessions_([] { return Clock::now(); }),
+      instance_(randomHex(8))
 {
     checker_ = std::make_unique<PasswordChecker>(this);
     live_ = std::make_unique<LiveHub>(
@@ -152,6 +155,7 @@ void WebServer::reloadUsers()
     }
     usersSignature_ = signature;
     users_ = list.hashes;
+    std::erase_if(fleetPages_, [this](const auto& entry) { return users_.count(entry.first) == 0; });
     sessions_.removeUsersExcept([this](const std::string& user) { return users_.count(user) > 0; });
     live_->closeEndedSessions();
 }
@@ -171,6 +175,7 @@ WebServer::RequestInfo WebServer::describe(const QHttpServerRequest& request, QT
         else if (lower == "content-type") info.contentType = value.trimmed().toLower();
         else if (lower == "upgrade") info.upgrade = value.trimmed().toLower() == "websocket";
         else if (lower == "x-forwarded-proto") info.secure = info.secure || value.trimmed().toLower() == "https";
+        else if (lower == "accept-encoding") info.deflate = value.toLower().contains("deflate");
     }
     info.secure = info.secure || tls_;
     info.peer = socket->peerAddress();
@@ -251,12 +256,15 @@ void WebServer::takeWebSocket()
         const std::string dryer = query.queryItemValue("dryer").toStdString();
         bool ok = false;
         const std::uint64_t after = query.queryItemValue("after").toULongLong(&ok);
+        const std::uint64_t newest = dryer.empty() ? fleet_.version() : fleet_.lastEvent();
         if (!key || (!dryer.empty() && !mqtt::isValidDryerId(dryer))) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("sign in first"));
             socket.release()->deleteLater();
             continue;
         }
-        live_->add(std::move(socket), *key, dryer, ok ? after : fleet_.lastEvent());
+        // A mark from another run of the server counts as none.
+        const bool ours = query.queryItemValue("instance").toStdString() == instance_ && after <= newest;
+        live_->add(std::move(socket), *key, dryer, ok && ours ? after : 0);
     }
 }
 
@@ -295,7 +303,7 @@ void WebServer::route(const QHttpServerRequest& request, QTcpSocket* socket, con
     const std::string user = *sessions_.userByKey(*key);
     if (!get) return send(responder, info.head, plain(Status::MethodNotAllowed, "Use GET"));
 
-    if (path == "/") return send(responder, info.head, fleetPage(user));
+    if (path == "/") return send(responder, info.head, fleetPage(user, info.deflate));
     if (path == "/static/app.js" || path == "/static/chart.min.js")
         return send(responder, info.head, staticFile(path.substr(8)));
     if (path == "/api/fleet") return send(responder, info.head, fleetJson());
@@ -418,19 +426,39 @@ Reply WebServer::loginPage(const std::string& next, const std::string& username,
     Reply r;
     r.status = status;
     r.body = QByteArray::fromStdString(
-        web::loginPage(PageContext {{}, config_.assetVersion}, username, next == "/" ? "" : next, error));
+        web::loginPage(PageContext {{}, config_.assetVersion, {}}, username, next == "/" ? "" : next, error));
     return r;
 }
 
-Reply WebServer::fleetPage(const std::string& user)
+Reply WebServer::fleetPage(const std::string& user, bool deflate)
 {
-    const UnixTime now = now_();
-    std::vector<CardView> cards;
-    cards.reserve(fleet_.size());
-    for (const DryerEntry* d : fleet_.ordered(now)) cards.push_back(cardView(*d, now));
+    const auto made = Clock::now();
+    CachedPage& page = fleetPages_[user];
+    // Changed cards wait half a second at most; "quiet" dryers, which depend
+    // on the clock alone, five.
+    const bool stale = (page.version != fleet_.version() && made - page.made >= std::chrono::milliseconds(500)) ||
+                       made - page.made >= std::chrono::seconds(5);
+    if (page.html.isEmpty() || stale) {
+        const UnixTime now = now_();
+        std::vector<CardView> cards;
+        cards.reserve(fleet_.size());
+        for (const DryerEntry* d : fleet_.ordered(now)) cards.push_back(cardView(*d, now));
+        page.version = fleet_.version();
+        page.made = made;
+        page.html = QByteArray::fromStdString(
+            web::fleetPage(PageContext {user, config_.assetVersion, instance_}, cards, page.version));
+        page.deflated.clear();
+    }
     Reply r;
-    r.body = QByteArray::fromStdString(
-        web::fleetPage(PageContext {user, config_.assetVersion}, cards, fleet_.lastEvent()));
+    if (deflate) {
+        // qCompress gives a zlib stream behind a 4-byte length: the stream
+        // alone is what HTTP calls deflate.
+        if (page.deflated.isEmpty()) page.deflated = qCompress(page.html, 6).mid(4);
+        r.body = page.deflated;
+        r.encoding = "deflate";
+    } else {
+        r.body = page.html;
+    }
     return r;
 }
 
@@ -448,7 +476,7 @@ Reply WebServer::dryerPage(const std::string& user, const std::string& id)
     for (const HistoryRecord& h : store_.latestHistory(id, kHistoryShown)) history.push_back(historyRowView(h));
     Reply r;
     const std::uint64_t mark = config_.storedMark ? std::min(config_.storedMark(), fleet_.lastEvent()) : fleet_.lastEvent();
-    r.body = QByteArray::fromStdString(web::dryerPage(PageContext {user, config_.assetVersion},
+    r.body = QByteArray::fromStdString(web::dryerPage(PageContext {user, config_.assetVersion, instance_},
                                                       dryerView(*dryer, now, std::move(help)), rows, history, mark));
     return r;
 }
@@ -543,7 +571,7 @@ Reply WebServer::page(Status status, const std::string& user, const std::string&
 {
     Reply r;
     r.status = status;
-    r.body = QByteArray::fromStdString(messagePage(PageContext {user, config_.assetVersion}, title, text));
+    r.body = QByteArray::fromStdString(messagePage(PageContext {user, config_.assetVersion, instance_}, title, text));
     return r;
 }
 
@@ -564,6 +592,10 @@ void WebServer::send(QHttpServerResponder& responder, bool head, Reply reply)
     responder.writeHeader("X-Frame-Options", "DENY");
     responder.writeHeader("Referrer-Policy", "same-origin");
     responder.writeHeader("Cache-Control", reply.cacheable ? "private, max-age=86400" : "no-store");
+    if (!reply.encoding.isEmpty()) {
+        responder.writeHeader("Content-Encoding", reply.encoding);
+        responder.writeHeader("Vary", "Accept-Encoding");
+    }
     for (const auto& [name, value] : reply.headers) responder.writeHeader(name, value);
     responder.writeBody(head ? QByteArray() : reply.body);
 }

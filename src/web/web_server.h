@@ -44,6 +44,7 @@ struct Reply {
     QByteArray body;
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     bool cacheable = false;  // static files; everything else is no-store
+    QByteArray encoding;     // "deflate" when the body is compressed
 };
 
 class WebServer : public QAbstractHttpServer {
@@ -85,7 +86,7 @@ private:
     Reply signOut(const RequestInfo& info);
     Reply loginPage(const std::string& next, const std::string& username, const std::string& error,
                     QHttpServerResponder::StatusCode status);
-    Reply fleetPage(const std::string& user);
+    Reply fleetPage(const std::string& user, bool deflate);
     Reply dryerPage(const std::string& user, const std::string& id);
     Reply historyCsv(const std::string& id);
     Reply graphCsv(const std::string& id, int hours);
@@ -108,6 +109,7 @@ private:
     std::function<UnixTime()> now_;
     Log log_;
     SessionTable sessions_;
+    std::string instance_;
     SignInThrottle throttle_;
     std::unique_ptr<PasswordChecker> checker_;
     std::unique_ptr<LiveHub> live_;
@@ -118,6 +120,18 @@ private:
     quint16 port_ = 0;
     bool tls_ = false;
     QTimer usersTimer_;
+
+    // The fleet page, made at most twice a second per user and shared by
+    // every request meanwhile: with a thousand dryers it is a megabyte of
+    // HTML (a tenth of that compressed). It carries the fleet version it
+    // shows, so its live connection brings it up to date.
+    struct CachedPage {
+        std::uint64_t version = 0;
+        Clock::time_point made {};
+        QByteArray html;
+        QByteArray deflated;
+    };
+    std::map<std::string, CachedPage> fleetPages_;
 };
 
 }  // namespace pelarin::web

@@ -144,6 +144,42 @@ std::vector<Publication> FleetModel::availability(bool online) const
     return out;
 }
 
+std::vector<Publication> FleetModel::backfill(double now, double hours, double spacing)
+{
+    std::vector<Publication> out;
+    const double perStep = settings_.warningsPerHour * spacing / 3600;
+    for (Dryer& d : dryers_) {
+        const web::DryerState& s = d.state;
+        // Walk back from the values of now, then replay forwards.
+        double moistureIn = *s.moistureIn, moistureOut = *s.moistureOut, grain = *s.grainTempF;
+        double tempIn = d.tempIn, tempOut = *s.dischargeTempF, roll = *s.meterRollPercent;
+        double stoppedUntil = 0;
+        for (double t = now - hours * 3600; t < now; t += spacing) {
+            const double hour = std::fmod(t / 3600, 24);
+            moistureIn = std::clamp(moistureIn + uniform(-0.15, 0.15), 17.0, 28.0);
+            moistureOut = std::clamp(moistureOut + (*s.moistureSetpoint - moistureOut) * 0.05 + uniform(-0.12, 0.12), 11.0, 22.0);
+            grain = std::clamp(grain + uniform(-1.0, 1.0), 85.0, 140.0);
+            tempIn = std::clamp(55 + 12 * std::sin((hour - 9) / 24 * 2 * 3.14159) + uniform(-0.5, 0.5), 20.0, 90.0);
+            tempOut = std::clamp(tempOut + uniform(-0.4, 0.4), 70.0, 115.0);
+            roll = std::clamp(roll + uniform(-1.5, 1.5), 20.0, 95.0);
+            if (t < stoppedUntil) continue;
+            if (perStep > 0 && uniform(0, 1) < perStep) {
+                const auto [node, warning] = kShutdowns[static_cast<std::size_t>(uniform(0, std::size(kShutdowns) - 0.01))];
+                const std::string text(warnings::warningText({node, warning}));
+                const web::WarningInfo w {node, warning, text.substr(0, 4), std::string(warnings::nodeName(node)), text};
+                out.push_back(Publication {topic(d.id, mqtt::kHistoryTopic),
+                                           web::historyToJson(web::HistoryRecord {++d.seq, seconds(t), w}), false});
+                stoppedUntil = t + uniform(1200, 3600);
+                continue;
+            }
+            const web::GraphRecord g {seconds(t), round1(moistureIn), round1(moistureOut), std::round(grain),
+                                      round1(tempIn),  round1(tempOut),    std::round(roll)};
+            out.push_back(Publication {topic(d.id, mqtt::kGraphLogTopic), web::graphToJson(g), false});
+        }
+    }
+    return out;
+}
+
 std::vector<Publication> FleetModel::step(double now)
 {
     std::vector<Publication> out;

@@ -36,6 +36,10 @@ public:
     std::vector<Publication> step(double now);
     // Retained availability of every dryer.
     std::vector<Publication> availability(bool online) const;
+    // The last `hours` before `now` as if the panels had published them: a
+    // graph record every `spacing` seconds while unloading, and the shutdowns
+    // of those hours (with their history records).
+    std::vector<Publication> backfill(double now, double hours, double spacing);
 
     // Scenario commands; false for an unknown dryer or warning.
     bool raise(const std::string& id, int nodeId, int warningId, double now, std::vector<Publication>* out);

@@ -44,6 +44,8 @@ history records and graph log records, with values that change.
   --prefix TEXT              dryer ids are TEXT-01, TEXT-02, ... (default fleet)
   --seed N                   the same values for the same seed (default 1)
   --duration SECONDS         stop after this long (default: until TERM, INT or "quit")
+  --history-hours H          first publish the last H hours: a graph record a minute
+                             and the shutdowns of those hours (default 0)
   --echo                     print every message published: topic, a blank, payload
 
 Commands on standard input, one a line:
@@ -111,6 +113,7 @@ int main(int argc, char* argv[])
     FleetSettings settings;
     pelarin::mqtt::BrokerOptionValues brokerValues;
     double duration = 0;
+    double historyHours = 0;
     bool echo = false;
     bool haveCount = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -143,6 +146,7 @@ int main(int argc, char* argv[])
         else if (a == "--warnings-per-hour") settings.warningsPerHour = positive(0, 3600);
         else if (a == "--seed") settings.seed = static_cast<std::uint32_t>(positive(0, 4e9));
         else if (a == "--duration") duration = positive(0, 1e7);
+        else if (a == "--history-hours") historyHours = positive(0, 24 * 30);
         else if (a == "--prefix") settings.prefix = value();
         else if (a == "--echo") echo = true;
         else if (!a.starts_with("-") && !haveCount) {
@@ -179,8 +183,8 @@ int main(int argc, char* argv[])
     session.clientId = pelarin::mqtt::clientIdFor("dryer-fleet-sim", settings.prefix);
     session.cleanSession = true;
     session.automaticReconnect = true;
-    ::mqtt::connect_options options = pelarin::mqtt::makeConnectOptions(*broker, session);
-    options.set_max_inflight(1000);
+    session.maxInflight = 1000;
+    const ::mqtt::connect_options options = pelarin::mqtt::makeConnectOptions(*broker, session);
     try {
         client->connect(options)->wait();
     } catch (const ::mqtt::exception& e) {
@@ -190,6 +194,11 @@ int main(int argc, char* argv[])
     }
     Publisher publisher(*client, echo);
     publisher.publish(model.availability(true));
+    if (historyHours > 0) {
+        const auto past = model.backfill(wallNow(), historyHours, 60);
+        publisher.publish(past);
+        std::fprintf(stderr, "dryer-fleet-sim: published %zu records of the last %g hours\n", past.size(), historyHours);
+    }
     std::fprintf(stderr, "dryer-fleet-sim: %d dryers (%s ... %s) publishing to %s\n", settings.dryers,
                  model.ids().front().c_str(), model.ids().back().c_str(), broker->url.text().c_str());
 
