@@ -13,6 +13,7 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <deque>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -77,20 +78,35 @@ class Publisher {
 public:
     Publisher(::mqtt::async_client& client, bool echo) : client_(client), echo_(echo) {}
 
+    // In order; waits while the broker has not yet acknowledged too many, so
+    // a burst (the hours published at the start) is never thrown away.
     void publish(const std::vector<Publication>& publications)
     {
+        std::lock_guard lock(mutex_);
         for (const Publication& p : publications) {
-            try {
-                client_.publish(p.topic, p.payload.data(), p.payload.size(), 1, p.retained);
-                ++published_;
-            } catch (const ::mqtt::exception&) {
+            bool sent = false;
+            for (int attempt = 0; attempt < 200 && !sent; ++attempt) {
+                try {
+                    pending_.push_back(client_.publish(p.topic, p.payload.data(), p.payload.size(), 1, p.retained));
+                    sent = true;
+                } catch (const ::mqtt::exception&) {
+                    // Not connected just now: Paho connects again by itself.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                while (pending_.size() > kWindow) {
+                    try {
+                        pending_.front()->wait_for(std::chrono::seconds(10));
+                    } catch (const ::mqtt::exception&) {
+                    }
+                    pending_.pop_front();
+                }
+            }
+            if (!sent) {
                 ++failed_;
                 continue;
             }
-            if (echo_) {
-                std::lock_guard lock(out_);
-                std::fprintf(stdout, "%s %s\n", p.topic.c_str(), p.payload.c_str());
-            }
+            ++published_;
+            if (echo_) std::fprintf(stdout, "%s %s\n", p.topic.c_str(), p.payload.c_str());
         }
         if (echo_) std::fflush(stdout);
     }
@@ -98,9 +114,11 @@ public:
     long long failed() const { return failed_; }
 
 private:
+    static constexpr std::size_t kWindow = 500;
     ::mqtt::async_client& client_;
     bool echo_;
-    std::mutex out_;
+    std::mutex mutex_;
+    std::deque<::mqtt::delivery_token_ptr> pending_;
     std::atomic<long long> published_ {0};
     std::atomic<long long> failed_ {0};
 };

@@ -78,7 +78,8 @@ class Lines:
 
 
 class Stack:
-    def __init__(self, dryers=4, interval=1.0, warnings_per_hour=0, sim=True):
+    def __init__(self, dryers=4, interval=1.0, warnings_per_hour=0, sim=True, tls=False, history_hours=0,
+                 web_args=None):
         self.dir = tempfile.mkdtemp(prefix="pelarin-web-e2e-")
         self.processes = []
         self.dryers = dryers
@@ -86,7 +87,12 @@ class Stack:
         self.warnings_per_hour = warnings_per_hour
         self.web = None
         self.sim = None
+        self.tls = tls
+        self.history_hours = history_hours
+        self.web_args = web_args or []
         try:
+            if tls:
+                self._make_certificates()
             self._start_broker()
             self._add_user()
             self.start_web()
@@ -135,11 +141,31 @@ class Stack:
         subprocess.run([os.path.join(BIN, "pelarin-web"), "--data", self.data, "--users", self.users,
                         "--add-user", USER], input=PASSWORD + "\n", text=True, check=True, capture_output=True)
 
+    def _make_certificates(self):
+        """A certificate authority and a certificate for 127.0.0.1 signed by it, made with openssl."""
+        d = self.dir
+        self.ca = os.path.join(d, "ca.crt")
+        self.cert = os.path.join(d, "server.crt")
+        self.key = os.path.join(d, "server.key")
+        with open(os.path.join(d, "ext"), "w") as f:
+            f.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n")
+        for args in (["req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                      "-keyout", os.path.join(d, "ca.key"), "-out", self.ca, "-days", "2", "-subj", "/CN=Test CA"],
+                     ["req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                      self.key, "-out", os.path.join(d, "server.csr"), "-subj", "/CN=127.0.0.1"],
+                     ["x509", "-req", "-in", os.path.join(d, "server.csr"), "-CA", self.ca, "-CAkey",
+                      os.path.join(d, "ca.key"), "-CAcreateserial", "-out", self.cert, "-days", "2", "-extfile",
+                      os.path.join(d, "ext")]):
+            subprocess.run(["/usr/bin/openssl"] + args, check=True, capture_output=True)
+
     def start_web(self):
         self.web_port = free_port()
         args = [os.path.join(BIN, "pelarin-web"), "--data", self.data, "--users", self.users,
                 "--listen", "127.0.0.1:%d" % self.web_port, "--stats-interval", "0",
                 "--mqtt-client-id", "pelarin-web-e2e"] + self.broker_args()
+        if self.tls:
+            args += ["--tls-cert", self.cert, "--tls-key", self.key]
+        args += self.web_args
         self.web = self._spawn(args, "pelarin-web")
         self.web_log = Lines(self.web.stdout)
         wait_for_port(self.web_port, self.web, "pelarin-web")
@@ -151,7 +177,7 @@ class Stack:
         self.web = None
 
     def base(self):
-        return "http://127.0.0.1:%d" % self.web_port
+        return ("https" if self.tls else "http") + "://127.0.0.1:%d" % self.web_port
 
     # --- dryer-fleet-sim ---------------------------------------------------------
 
@@ -159,6 +185,8 @@ class Stack:
         args = [os.path.join(BIN, "dryer-fleet-sim"), str(self.dryers), "--prefix", "farm", "--seed", "7",
                 "--interval", str(self.interval), "--graph-interval", "2",
                 "--warnings-per-hour", str(self.warnings_per_hour), "--echo"] + self.broker_args()
+        if self.history_hours:
+            args += ["--history-hours", str(self.history_hours)]
         self.sim = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                     text=True, bufsize=1)
         self.processes.append(self.sim)
@@ -237,8 +265,12 @@ class Response:
         return self.body.decode("utf-8")
 
 
-def request(port, method, path, body=None, headers=None, timeout=30):
-    c = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+def request(port, method, path, body=None, headers=None, timeout=30, tls=None):
+    """`tls`: an ssl.SSLContext for HTTPS."""
+    if tls:
+        c = http.client.HTTPSConnection("127.0.0.1", port, timeout=timeout, context=tls)
+    else:
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
     try:
         c.request(method, path, body=body, headers=headers or {})
         r = c.getresponse()
