@@ -152,6 +152,9 @@ double percentile(std::vector<double> v, double p)
 }
 
 struct Figures {
+    long long firstReceived = -1;
+    long long lastReceived = -1;
+    int lines = 0;  // one every 5 s
     std::size_t mostQueued = 0;
     double longestWaitMs = 0;
     std::size_t mostPending = 0;
@@ -161,14 +164,17 @@ struct Figures {
 // Reads pelarin-web's stats lines that arrived since `from`.
 Figures figures(const std::string& log, std::size_t from)
 {
-    static const std::regex line(R"(queue (\d+) \(most (\d+), full \d+ times\), longest queue wait (\d+) ms, store pending \d+ \(most (\d+)\))");
+    static const std::regex line(R"(received (\d+) \(refused \d+\), queue (\d+) \(most (\d+), full \d+ times\), longest queue wait (\d+) ms, store pending \d+ \(most (\d+)\))");
     Figures f;
     std::string rest = log.substr(std::min(from, log.size()));
     for (std::sregex_iterator it(rest.begin(), rest.end(), line), end; it != end; ++it) {
-        f.lastQueued = std::stoul((*it)[1]);
-        f.mostQueued = std::max<std::size_t>(f.mostQueued, std::stoul((*it)[2]));
-        f.longestWaitMs = std::max(f.longestWaitMs, std::stod((*it)[3]));
-        f.mostPending = std::max<std::size_t>(f.mostPending, std::stoul((*it)[4]));
+        if (f.firstReceived < 0) f.firstReceived = std::stoll((*it)[1]);
+        f.lastReceived = std::stoll((*it)[1]);
+        ++f.lines;
+        f.lastQueued = std::stoul((*it)[2]);
+        f.mostQueued = std::max<std::size_t>(f.mostQueued, std::stoul((*it)[3]));
+        f.longestWaitMs = std::max(f.longestWaitMs, std::stod((*it)[4]));
+        f.mostPending = std::max<std::size_t>(f.mostPending, std::stoul((*it)[5]));
     }
     return f;
 }
@@ -212,21 +218,6 @@ void BM_WebFleet(benchmark::State& state)
         std::this_thread::sleep_for(15s);
         web.waitForLine("\n", 1ms);  // collect what was written so far
 
-        // Phase 1: taking the messages in, nobody looking.
-        const std::size_t mark1 = web.output().size();
-        const long web0 = cpuTicks(web.pid()), sim0 = cpuTicks(sim.pid());
-        auto t0 = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-        web.waitForLine("\n", 1ms);
-        const Figures quiet = figures(web.output(), mark1);
-        state.counters["web_cpu_percent"] = (cpuTicks(web.pid()) - web0) / tick / wall * 100.0;
-        state.counters["sim_cpu_percent"] = (cpuTicks(sim.pid()) - sim0) / tick / wall * 100.0;
-        state.counters["queue_most"] = static_cast<double>(quiet.mostQueued);
-        state.counters["queue_at_end"] = static_cast<double>(quiet.lastQueued);
-        state.counters["longest_wait_ms"] = quiet.longestWaitMs;
-        state.counters["store_pending_most"] = static_cast<double>(quiet.mostPending);
-
         // Sign in once; every client uses the session.
         HttpClient signer(port);
         std::string answer;
@@ -240,6 +231,34 @@ void BM_WebFleet(benchmark::State& state)
             return;
         }
         const std::string cookie = "Cookie: " + answer.substr(at + 12, answer.find(';', at) - at - 12) + "\r\n";
+        const std::string asBrowser = cookie + "Accept-Encoding: gzip, deflate, br\r\n";
+
+        // Phase 1: taking the messages in; one look at the fleet page a
+        // second, each made fresh (the fleet changed since the last).
+        const std::size_t mark1 = web.output().size();
+        const long web0 = cpuTicks(web.pid()), sim0 = cpuTicks(sim.pid());
+        auto t0 = Clock::now();
+        std::vector<double> fresh;
+        while (Clock::now() - t0 < std::chrono::seconds(seconds)) {
+            const auto start = Clock::now();
+            if (signer.request("GET", "/", asBrowser, "", &answer) == 200)
+                fresh.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            std::this_thread::sleep_for(1s);
+        }
+        double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        web.waitForLine("\n", 1ms);
+        const Figures quiet = figures(web.output(), mark1);
+        state.counters["fresh_page_p50_ms"] = percentile(fresh, 50);
+        state.counters["fresh_page_max_ms"] = fresh.empty() ? 0 : *std::max_element(fresh.begin(), fresh.end());
+        if (quiet.lines > 1)
+            state.counters["messages_per_s"] =
+                static_cast<double>(quiet.lastReceived - quiet.firstReceived) / (5.0 * (quiet.lines - 1));
+        state.counters["web_cpu_percent"] = (cpuTicks(web.pid()) - web0) / tick / wall * 100.0;
+        state.counters["sim_cpu_percent"] = (cpuTicks(sim.pid()) - sim0) / tick / wall * 100.0;
+        state.counters["queue_most"] = static_cast<double>(quiet.mostQueued);
+        state.counters["queue_at_end"] = static_cast<double>(quiet.lastQueued);
+        state.counters["longest_wait_ms"] = quiet.longestWaitMs;
+        state.counters["store_pending_most"] = static_cast<double>(quiet.mostPending);
 
         // How soon a shutdown shows: raised in the simulator, polled on the API.
         std::vector<double> shows;
@@ -277,7 +296,7 @@ void BM_WebFleet(benchmark::State& state)
                 while (!stop) {
                     const auto start = Clock::now();
                     // As a browser asks for it.
-                    const int status = client.request("GET", "/", cookie + "Accept-Encoding: gzip, deflate, br\r\n", "", &page);
+                    const int status = client.request("GET", "/", asBrowser, "", &page);
                     if (status != 200) {
                         ++failures;
                         continue;
