@@ -36,10 +36,4 @@ std::string digest(std::string_view data)
     return std::string(reinterpret_cast<const char*>(out), sizeof out);
 }
 
-bool equalConstantTime(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    return a.empty() || sodium_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
 }  // namespace pelarin::web

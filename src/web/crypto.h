@@ -15,7 +15,4 @@ std::string randomHex(std::size_t bytes);
 // BLAKE2b-256 of `data`, as raw bytes.
 std::string digest(std::string_view data);
 
-// Comparison whose time does not depend on where the two differ.
-bool equalConstantTime(std::string_view a, std::string_view b);
-
 }  // namespace pelarin::web

@@ -277,7 +277,7 @@ void WebServer::route(const QHttpServerRequest& request, QTcpSocket* socket, con
 
     QHttpServerResponder responder = makeResponder(request, socket);
     if (path == "/login") {
-        if (!get) return send(responder, info.head, plain(Status::MethodNotAllowed, "Use GET or POST"));
+        if (!get) return send(responder, info.head, notAllowed("GET, HEAD, POST"));
         if (sessionKey(info)) {
             Reply r = plain(Status::SeeOther, "");
             r.headers.emplace_back("Location", "/");
@@ -287,21 +287,21 @@ void WebServer::route(const QHttpServerRequest& request, QTcpSocket* socket, con
         return send(responder, info.head, loginPage(next, {}, {}, Status::Ok));
     }
     if (path == "/logout") {
-        if (!post) return send(responder, info.head, plain(Status::MethodNotAllowed, "Use POST"));
+        if (!post) return send(responder, info.head, notAllowed("POST"));
         return send(responder, false, signOut(info));
     }
     // Browsers ask for it on their own; there is none, and an empty answer
     // says so without an error in the page's console.
     if (path == "/favicon.ico") return send(responder, info.head, plain(Status::NoContent, ""));
     if (path == "/static/style.css") {
-        if (!get) return send(responder, info.head, plain(Status::MethodNotAllowed, "Use GET"));
+        if (!get) return send(responder, info.head, notAllowed("GET, HEAD"));
         return send(responder, info.head, staticFile("style.css"));
     }
 
     const auto key = sessionKey(info);
     if (!key) return send(responder, info.head, notSignedIn(info));
     const std::string user = *sessions_.userByKey(*key);
-    if (!get) return send(responder, info.head, plain(Status::MethodNotAllowed, "Use GET"));
+    if (!get) return send(responder, info.head, notAllowed("GET, HEAD"));
 
     if (path == "/") return send(responder, info.head, fleetPage(user, info.deflate));
     if (path == "/static/app.js" || path == "/static/chart.min.js")
@@ -555,6 +555,13 @@ Reply WebServer::staticFile(const std::string& name)
     if (!file.open(QIODevice::ReadOnly)) return plain(Status::NotFound, "Not found");
     r.contentType = name.ends_with(".css") ? "text/css; charset=utf-8" : "text/javascript; charset=utf-8";
     r.body = file.readAll();
+    return r;
+}
+
+Reply WebServer::notAllowed(const QByteArray& allow)
+{
+    Reply r = plain(Status::MethodNotAllowed, "Use " + allow.toStdString());
+    r.headers.emplace_back("Allow", allow);
     return r;
 }
 

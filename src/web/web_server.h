@@ -96,6 +96,7 @@ private:
     Reply staticFile(const std::string& name);
     Reply notSignedIn(const RequestInfo& info);
     Reply plain(QHttpServerResponder::StatusCode status, const std::string& text);
+    Reply notAllowed(const QByteArray& allow);
     Reply page(QHttpServerResponder::StatusCode status, const std::string& user, const std::string& title,
                const std::string& text);
     std::vector<std::string> helpLines(const WarningInfo& warning) const;
