@@ -78,7 +78,9 @@ bool writeAll(int fd, std::string_view data)
 }
 
 // Writes `hashes` to a temporary file beside `file` and renames it over.
-std::string writeUsers(const fs::path& file, const std::map<std::string, std::string>& hashes)
+// The new file keeps the old one's owner, group and mode (a service may read
+// it through its group), never more than owner and group may read and write.
+std::string writeUsers(const fs::path& file, const std::map<std::string, std::string>& hashes, const struct stat& old)
 {
     std::string text(kHeader);
     for (const auto& [name, hash] : hashes) text += name + ":" + hash + "\n";
@@ -87,8 +89,17 @@ std::string writeUsers(const fs::path& file, const std::map<std::string, std::st
     std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return systemError("cannot create a file beside", file);
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    const std::string error = ok ? std::string() : systemError("cannot write", temp);
+    const mode_t mode = (old.st_mode & (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP)) | S_IRUSR | S_IWUSR;
+    bool ok = ::fchmod(fd, mode) == 0;
+    std::string error = ok ? std::string() : systemError("cannot set the mode of", temp);
+    if (ok && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        ok = false;
+        error = systemError("cannot keep the owner and group of", file);
+    }
+    if (ok && !(writeAll(fd, text) && ::fsync(fd) == 0)) {
+        ok = false;
+        error = systemError("cannot write", temp);
+    }
     ::close(fd);
     if (ok && ::rename(temp.c_str(), file.c_str()) != 0) return systemError("cannot replace", file);
     if (!ok) {
@@ -129,7 +140,7 @@ std::string changeUsers(const fs::path& file, Change change)
         std::map<std::string, std::string> hashes;
         if (error.empty()) error = parseUsers(text, &hashes);
         if (error.empty()) error = change(hashes);
-        if (error.empty()) error = writeUsers(file, hashes);
+        if (error.empty()) error = writeUsers(file, hashes, held);
         else error = file.string() + ": " + error;
         ::close(fd);
         return error;

@@ -56,6 +56,24 @@ TEST(UserFile, AddsChecksAndRemovesUsers)
     EXPECT_EQ(entries, 1);
 }
 
+TEST(UserFile, AChangeKeepsTheModeAServiceReadsItBy)
+{
+    test::TempDir dir;
+    const auto file = dir / "web-users";
+    ASSERT_EQ(addUser(file, "anna", "correct horse", kCheap), "");
+    // As an administrator sets it up: readable by the service's group.
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(addUser(file, "ben", "battery staple", kCheap), "");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // Never readable by others, whatever the old file allowed.
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(removeUser(file, "ben"), "");
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0660u);
+}
+
 TEST(UserFile, PasswordsAreHashedWithModerateArgon2id)
 {
     const std::string hash = hashPassword("correct horse");
