@@ -30,6 +30,8 @@ StoreWriter::~StoreWriter()
 
 void StoreWriter::add(const TelemetryMessage& message, UnixTime received, std::uint64_t mark)
 {
+    // Warning events are not kept: the state that follows carries the warning.
+    if (std::holds_alternative<WarningEvent>(message.payload)) return;
     {
         std::lock_guard lock(mutex_);
         pendingMark_ = std::max(pendingMark_, mark);

@@ -1,5 +1,6 @@
 #include "web/fleet.h"
 #include "web/store.h"
+#include "web/store_writer.h"
 
 #include "temp_dir.h"
 
@@ -122,6 +123,31 @@ TEST(WebStore, ValuesWithQuotesAndSqlStayValues)
     batch.history = {{"d1", odd}};
     ASSERT_TRUE(store->write(batch).ok);
     EXPECT_EQ(store->allHistory("d1").at(0).warning.text, odd.warning.text);
+}
+
+TEST(WebStoreWriter, WritesInTurnsAndSaysHowFarItGot)
+{
+    test::TempDir dir;
+    std::string error;
+    auto store = Store::open(dir.path(), &error);
+    ASSERT_TRUE(store) << error;
+    auto reader = Store::open(dir.path(), &error);
+    ASSERT_TRUE(reader) << error;
+    StoreWriter writer(std::move(store), [] { return UnixTime {100000}; }, {}, std::chrono::milliseconds(10));
+    writer.add({"d1", stateAt(1000, "FIRST")}, 1000, 0);
+    writer.add({"d1", stateAt(1001, "LATEST")}, 1001, 0);
+    writer.add({"d1", shutdown(1, 1000)}, 1000, 7);
+    writer.add({"d1", graphAt(99990)}, 1000, 8);
+    // A warning event is not kept (and must not hold up a flush).
+    writer.add({"d1", WarningEvent {1002, true, {2, 5, "0205", "", ""}}}, 1002, 8);
+    writer.flush();
+    EXPECT_EQ(writer.storedMark(), 8u);
+    EXPECT_EQ(reader->loadDryers().at(0).state->statusText, "LATEST");
+    EXPECT_EQ(reader->allHistory("d1").size(), 1u);
+    EXPECT_EQ(reader->graphSince("d1", 0).size(), 1u);
+    const auto stats = writer.stats();
+    EXPECT_EQ(stats.pending, 0u);
+    EXPECT_EQ(stats.written, 3u);  // one state, one record of each
 }
 
 TEST(WebFleet, AttentionFirstThenById)
