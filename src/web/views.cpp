@@ -2,6 +2,8 @@
 
 #include "web/text.h"
 
+#include "warnings/warning_catalogue.h"
+
 #include <QJsonArray>
 #include <QString>
 
@@ -17,6 +19,17 @@ double shownTemperature(double fahrenheit, bool metric)
 {
     const int whole = static_cast<int>(std::trunc(fahrenheit));
     return metric ? fahrenheitToCelsius(whole) : whole;
+}
+
+// The catalogue text as the panel sent it; if it sent none, the program's own
+// catalogue's; else the code.
+std::string warningLine(const WarningInfo& w)
+{
+    if (!w.text.empty()) return w.text;
+    const std::string_view catalogue = warnings::warningText({w.nodeId, w.warningId});
+    if (!catalogue.empty()) return std::string(catalogue);
+    if (!w.code.empty()) return w.code;
+    return "node " + std::to_string(w.nodeId) + ", warning " + std::to_string(w.warningId);
 }
 
 }  // namespace
@@ -41,7 +54,7 @@ CardView cardView(const DryerEntry& dryer, UnixTime now)
     v.moistureOut = formatMoisture(s.moistureOut);
     v.moistureSetpoint = formatMoisture(s.moistureSetpoint);
     v.grainTemp = formatTemperature(s.grainTempF, s.metric);
-    if (s.warning) v.warning = s.warning->text;
+    if (s.warning) v.warning = warningLine(*s.warning);
     v.time = isoTime(s.time);
     return v;
 }
@@ -68,7 +81,7 @@ DryerView dryerView(const DryerEntry& dryer, UnixTime now, std::vector<std::stri
                                         p.burner.empty() ? std::string(kNoValue) : p.burner});
     }
     if (s.warning) {
-        v.warningNode = s.warning->node;
+        v.warningNode = s.warning->node.empty() ? std::string(warnings::nodeName(s.warning->nodeId)) : s.warning->node;
         v.warningHelp = std::move(warningHelp);
     }
     return v;

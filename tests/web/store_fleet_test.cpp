@@ -1,4 +1,5 @@
 #include "web/fleet.h"
+#include "web/views.h"
 #include "web/store.h"
 #include "web/store_writer.h"
 
@@ -196,6 +197,20 @@ TEST(WebFleet, WarningEventsShowAtOnceAndClearOnlyTheirWarning)
     // Older than the state shown: nothing new.
     fleet.apply({"d1", WarningEvent {999, true, w}}, 1004);
     EXPECT_FALSE(fleet.find("d1")->state->warning);
+}
+
+TEST(WebViews, AWarningWithoutTextShowsTheCatalogues)
+{
+    DryerEntry d;
+    d.id = "d1";
+    d.state = stateAt(1000);
+    d.state->warning = WarningInfo {14, 5, "", "", ""};
+    EXPECT_EQ(cardView(d, 1000).warning, "0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED");
+    EXPECT_EQ(dryerView(d, 1000, {}).warningNode, "MAIN I/O");
+    d.state->warning = WarningInfo {9, 1, "0901", "", ""};  // no catalogue entry
+    EXPECT_EQ(cardView(d, 1000).warning, "0901");
+    d.state->warning = WarningInfo {2, 5, "0205", "FAN/HEATER #1", "0205 - AS THE PANEL SAYS"};
+    EXPECT_EQ(cardView(d, 1000).warning, "0205 - AS THE PANEL SAYS");
 }
 
 TEST(WebFleet, KeepsRecentRecordsForPagesThatJustOpened)
