@@ -559,6 +559,39 @@ void historyStore(const fs::path& scratch)
 
 }  // namespace
 
+// --- web_input: what to read, for a message the leaf and id of its topic, then the bytes.
+
+void webInput()
+{
+    const std::string t = "web_input";
+    const auto seed = [&](const std::string& name, Bytes head, std::string_view body) {
+        append(head, text(body));
+        put(t, name, head);
+    };
+    seed("state", {0, 1, 1},
+         R"({"dryer":"farm-01","time":"2026-12-18T02:15:04Z","link":"ok","status":{"text":"UNLOADING...","color":"#0000ff"},"moisture_in":21.4,"moisture_out":15.2,"moisture_setpoint":15.5,"grain_temp_f":187,"discharge_temp_f":96.5,"plenums":[{"plenum":1,"temp_f":180,"setpoint_f":185,"burner":"HIGH FIRE"},{"plenum":2,"temp_f":170,"setpoint_f":175,"burner":"LOW FIRE"}],"meter_roll_percent":62,"bushels_per_hour":1200,"total_bushels":48211,"warning":null,"units":"F"})");
+    seed("state_with_warning", {0, 1, 0},
+         R"({"dryer":"d1","time":"2026-12-18T02:15:04Z","link":"lost","status":{"text":"DRYER STOPPED","color":"#ff0000"},"moisture_in":null,"plenums":[],"warning":{"node_id":14,"warning_id":5,"code":"0E05","node":"MAIN I/O","text":"0E05 - MAIN I/O - REAR DISCHARGE DOOR OPENED"},"units":"C"})");
+    seed("warning_raised", {0, 2, 1},
+         R"({"time":"2026-12-18T02:15:04Z","event":"raised","node_id":2,"warning_id":5,"code":"0205","node":"FAN/HEATER #1","text":"0205 - BURNER #1 GRAIN OVERHEAT"})");
+    seed("history", {0, 3, 1},
+         R"({"seq":17,"time":"2026-12-18T02:15:04Z","node_id":15,"warning_id":3,"code":"0F03","node":"MOISTURE CONT","text":"0F03 - MAX GRAIN TEMPERATURE EXCEEDED"})");
+    seed("graph", {0, 4, 1},
+         R"({"time":"2026-12-18T02:15:04Z","moisture_in":21.4,"moisture_out":15.2,"grain_temp_f":187,"temp_in_f":-3.5,"temp_out_f":96.5,"meter_roll_speed":62})");
+    seed("availability", {0, 0, 1},
+         R"(offline)");
+    seed("form", {1},
+         R"(username=anna&password=correct+horse%21&next=%2Fdryer%2Ffarm-01)");
+    seed("cookie", {2},
+         R"(theme=dark; pelarin_session=1dc16e0b566dde17421ad5af47c5579ab881b1aa1db86ad695ebc83918a250cf)");
+    seed("next_page", {3},
+         R"(/dryer/farm-01)");
+    seed("iso_time", {4},
+         R"(2024-02-29T23:59:59.125Z)");
+    seed("hours", {5},
+         R"(720)");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2 || argv[1][0] == '-') {
@@ -577,6 +610,7 @@ int main(int argc, char** argv)
     longLog();
     displaySettings(scratch);
     historyStore(scratch);
+    webInput();
     fs::remove_all(scratch);
     return 0;
 }
