@@ -46,7 +46,7 @@ function(pelarin_gzip source target)
 endfunction()
 
 set(man_panel PelarinDryer BootLoader CopyPelarinFiles)
-set(man_sim dryer-sim make-demo-set make-demo-usb make-help-files)
+set(man_sim dryer-sim dryer-fleet-sim make-demo-set make-demo-usb make-help-files)
 set(man_web pelarin-web)
 foreach(component ${pkg_components})
   foreach(page ${man_${component}})

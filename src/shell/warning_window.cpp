@@ -45,7 +45,7 @@ void WarningWindow::updateTitle()
 
 WarningViewInputs WarningWindow::viewInputs() const
 {
-    WarningViewInputs in = readWarningViewInputs(state_.shadow);
+    WarningViewInputs in = readWarningViewInputs(state_.snapshot());
     in.catalogueText = warnings::warningText({in.node, in.warning});
     return in;
 }

@@ -119,7 +119,8 @@ TEST(Packages, HoldTheProgramsTheirFilesAndTheirDependencies)
           "./usr/share/man/man1/PelarinDryer.1.gz", "./usr/share/man/man1/BootLoader.1.gz",
           "./usr/share/man/man1/CopyPelarinFiles.1.gz"}},
         {"pelarin-sim",
-         {"./usr/bin/dryer-sim", "./usr/bin/make-demo-set", "./usr/bin/make-demo-usb", "./usr/bin/make-help-files",
+         {"./usr/bin/dryer-sim", "./usr/bin/dryer-fleet-sim", "./usr/bin/make-demo-set", "./usr/bin/make-demo-usb",
+          "./usr/bin/make-help-files",
           "./usr/share/man/man1/dryer-sim.1.gz", "./usr/share/doc/pelarin-sim/copyright",
           "./usr/share/doc/pelarin-sim/changelog.Debian.gz"}},
         {"pelarin-web",
@@ -381,7 +382,7 @@ TEST(Packages, InstallUpgradeAndPurgeLeaveNothingButTheUser)
     EXPECT_EQ(verify.code, 0) << verify.out;
     EXPECT_EQ(verify.out, "");
     std::cout << "systemd-analyze verify " << units << ": " << (verify.out.empty() ? "no findings\n" : verify.out);
-    for (const char* page : {"PelarinDryer", "BootLoader", "CopyPelarinFiles", "dryer-sim", "make-demo-usb"})
+    for (const char* page : {"PelarinDryer", "BootLoader", "CopyPelarinFiles", "dryer-sim", "dryer-fleet-sim", "make-demo-usb"})
         EXPECT_EQ(run(std::string("man -w ") + page).code, 0) << page;
     EXPECT_TRUE(fs::exists("/usr/share/doc/pelarin-panel/install.md.gz"));
     // udev reads the rules without complaint.

@@ -225,8 +225,8 @@ TEST(WarningViewLayout, OnlyAFanHeatersWarningFiveIsAGrainOverheat)
 TEST(WarningViewLayout, InputsComeFromTheShadow)
 {
     using link::FieldId;
-    link::ByteTable shadow {};
-    auto set = [&](FieldId f, std::int64_t v) { link::writeField(shadow, f, v); };
+    link::DryerState state;
+    auto set = [&](FieldId f, std::int64_t v) { link::writeField(state.shadow, f, v); };
     set(FieldId::ShutdownNodeId, 3);
     set(FieldId::ShutdownWarningId, 5);
     set(FieldId::DryerModeFlags, 0x12);
@@ -240,7 +240,7 @@ TEST(WarningViewLayout, InputsComeFromTheShadow)
     } cases[] = {{0, 101}, {1, -10}, {2, 103}, {3, 0}};
     for (const Case& c : cases) {
         set(FieldId::GrainTempSelect, c.select);
-        const WarningViewInputs in = readWarningViewInputs(shadow);
+        const WarningViewInputs in = readWarningViewInputs(state.snapshot());
         EXPECT_EQ(in.node, 3);
         EXPECT_EQ(in.warning, 5);
         EXPECT_TRUE(in.coolDown);
@@ -249,7 +249,7 @@ TEST(WarningViewLayout, InputsComeFromTheShadow)
         EXPECT_EQ(in.grainTemperature, c.temperature) << c.select;
     }
     set(FieldId::DryerModeFlags, 0x40);
-    const WarningViewInputs running = readWarningViewInputs(shadow);
+    const WarningViewInputs running = readWarningViewInputs(state.snapshot());
     EXPECT_FALSE(running.coolDown);
     EXPECT_FALSE(running.emergencyCooling);
 }

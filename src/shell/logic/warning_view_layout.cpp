@@ -69,7 +69,7 @@ std::string grainTemperatureText(int degrees)
 
 bool isGrainOverheat(int node, int warning) { return warning == 5 && node >= 2 && node <= 7; }
 
-WarningViewInputs readWarningViewInputs(const link::ByteTable& shadow)
+WarningViewInputs readWarningViewInputs(const link::ShadowSnapshot& shadow)
 {
     WarningViewInputs in;
     in.node = static_cast<int>(link::readField(shadow, FieldId::ShutdownNodeId));

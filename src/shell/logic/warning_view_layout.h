@@ -26,8 +26,8 @@ struct WarningViewInputs {
     std::string catalogueText;
 };
 
-// Reads everything but the catalogue text.
-WarningViewInputs readWarningViewInputs(const link::ByteTable& shadow);
+// Reads everything but the catalogue text, all from one frame.
+WarningViewInputs readWarningViewInputs(const link::ShadowSnapshot& shadow);
 
 // A grain overheat reported by one of the Fan/Heater nodes: the view adds
 // the emergency-cooling instructions.
