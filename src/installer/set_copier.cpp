@@ -327,15 +327,25 @@ private:
         }
     }
 
+    // Built up in place: GCC 12 warns falsely (array-bounds) on a
+    // concatenation of temporaries here.
+    static std::string systemFileLabel(std::string_view name)
+    {
+        std::string label(kSystemFiles);
+        label += '\\';
+        label += name;
+        return label;
+    }
+
     void installSupportFiles(const fs::path& placed)
     {
         sink_.line(std::string(log::kInstallingBootLoader));
         install(findFile(placed, kBootLoader), job_.disk, std::string(kBootLoader));
         sink_.line(std::string(log::kAttemptingSystemFiles));
         sink_.line(std::string(log::kInstallingNkBin));
-        install(nkBin_, job_.disk, std::string(kSystemFiles) + "\\nk.bin");
+        install(nkBin_, job_.disk, systemFileLabel("nk.bin"));
         sink_.line(std::string(log::kInstallingConfigSys));
-        install(configSys_, job_.disk, std::string(kSystemFiles) + "\\config.sys");
+        install(configSys_, job_.disk, systemFileLabel("config.sys"));
         installFolder(bitmaps_, bitmapsDir_, kWarningBitmaps);
         installFolder(manuals_, manualsDir_, kManuals);
     }

@@ -1,0 +1,21 @@
+// The Qt headers of the screens, on top of the standard ones.
+#pragma once
+#include "std.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QObject>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
