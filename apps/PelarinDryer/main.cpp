@@ -1,5 +1,6 @@
 // PelarinDryer: the operator panel of the grain dryer.
 
+#include "shell/first_paint_report.h"
 #include "shell/logic/options.h"
 #include "shell/panel_app.h"
 #include "shell/panel_application.h"
@@ -11,6 +12,8 @@
 int main(int argc, char** argv)
 {
     using namespace pelarin::shell;
+    // Start-up timing for the benchmark, when asked for; nothing otherwise.
+    const auto firstPaint = FirstPaintReport::fromEnvironment();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parseOptions(args, [](const char* n) { return std::getenv(n); }, true, 0);
     if (!parsed.options) {
@@ -33,12 +36,18 @@ int main(int argc, char** argv)
 
     PanelApplication app(argc, argv);
     app.setApplicationName("PelarinDryer");
+    if (firstPaint) firstPaint->mark("application");
     SingleInstance instance;
     // A second copy brings the first to the front and leaves the port alone.
     if (!instance.claim("PelarinDryer", options.disk)) return 0;
 
+    if (firstPaint) {
+        firstPaint->mark("instance");
+        firstPaint->watch();
+    }
     PanelApp panel(options);
     if (!panel.start()) return 0;
+    if (firstPaint) firstPaint->mark("started");
     instance.onActivate([&panel] { panel.bringToFront(); });
     app.setAfterEvent([&panel] { panel.afterEvent(); });
     app.quitOnTerminationSignals();
