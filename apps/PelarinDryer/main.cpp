@@ -5,6 +5,7 @@
 #include "shell/panel_app.h"
 #include "shell/panel_application.h"
 #include "shell/single_instance.h"
+#include "ui/font_config.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // Read while the application and the single-instance check get going.
+    pelarin::ui::FontConfigReader fontConfig;
     PanelApplication app(argc, argv);
     app.setApplicationName("PelarinDryer");
     if (firstPaint) firstPaint->mark("application");
@@ -46,6 +49,7 @@ int main(int argc, char** argv)
         firstPaint->watch();
     }
     PanelApp panel(options);
+    fontConfig.wait();
     if (!panel.start()) return 0;
     if (firstPaint) firstPaint->mark("started");
     instance.onActivate([&panel] { panel.bringToFront(); });

@@ -5,7 +5,8 @@
 // The program reports the end of its first paint on CLOCK_MONOTONIC
 // (PELARIN_REPORT_FIRST_PAINT, see src/shell/first_paint_report.h); the time
 // is taken from just before the fork here, so exec and dynamic loading count.
-// Each run is one repetition; the aggregates show the median and the spread.
+// Each run is one repetition; the console shows the median and the spread,
+// --benchmark_out=FILE every run.
 // Counters: the processor time the program used up to its first paint
 // (cpu_ms: less at the mercy of a busy machine than the wall clock) and when
 // each start-up step ended, counted from the kernel's start of the process
@@ -154,7 +155,7 @@ void configure(benchmark::internal::Benchmark* b)
         ->Unit(benchmark::kMillisecond)
         ->ComputeStatistics("min", smallest)
         ->ComputeStatistics("max", largest)
-        ->ReportAggregatesOnly(true);
+        ->DisplayAggregatesOnly(true);
 }
 
 BENCHMARK(BM_StartupOffscreen)->Apply(configure);

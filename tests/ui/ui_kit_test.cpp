@@ -59,6 +59,41 @@ TEST_F(UiKit, FontsAreChosenByTheirFullLineHeight)
     }
 }
 
+TEST_F(UiKit, FontByHeightIsTheLargestSizeWhoseLinesFit)
+{
+    for (int weight : {400, 500, 700, 900}) {
+        for (int height = 8; height <= 80; height += 3) {
+            const QFont f = fontByHeight(height, weight);
+            QFont larger = f;
+            larger.setPixelSize(f.pixelSize() + 1);
+            EXPECT_LE(QFontMetrics(f).height(), height) << height << " " << weight;
+            EXPECT_GT(QFontMetrics(larger).height(), height) << height << " " << weight;
+        }
+    }
+}
+
+TEST_F(UiKit, LargestFittingSizeSearchesFromTheGuessEitherWay)
+{
+    const auto upTo = [](int limit) { return [limit](int size) { return size <= limit; }; };
+    struct Case {
+        int smallest, largest, guess, fitsUpTo, expected;
+    } cases[] = {
+        {1, 20, 10, 14, 14},  // upwards from the guess
+        {1, 20, 10, 7, 7},    // downwards
+        {1, 20, 30, 25, 20},  // guess beyond the range, everything fits
+        {6, 20, 3, 2, 6},     // nothing fits: the smallest
+        {6, 20, 12, 12, 12},  // the guess itself
+        {5, 5, 9, 0, 5},      // an empty range
+    };
+    for (const Case& c : cases) {
+        int measured = 0;
+        const auto fits = upTo(c.fitsUpTo);
+        EXPECT_EQ(largestFittingSize(c.smallest, c.largest, c.guess, [&](int s) { ++measured; return fits(s); }), c.expected)
+            << c.smallest << ".." << c.largest << " from " << c.guess;
+        EXPECT_LE(measured, std::abs(c.expected - std::clamp(c.guess, c.smallest, c.largest)) + 2);
+    }
+}
+
 TEST_F(UiKit, TextTooWideForItsBoxGetsASmallerFont)
 {
     const QFont font = fontByHeight(16, 900);
@@ -67,6 +102,10 @@ TEST_F(UiKit, TextTooWideForItsBoxGetsASmallerFont)
     EXPECT_LT(fitted.pixelSize(), font.pixelSize());
     EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(longText), 380);
     EXPECT_EQ(fitToWidth(font, "AND TEMPERATURES!", 380).pixelSize(), font.pixelSize());
+    // The largest size that fits, as measured.
+    QFont larger = fitted;
+    larger.setPixelSize(fitted.pixelSize() + 1);
+    EXPECT_GT(QFontMetrics(larger).horizontalAdvance(longText), 380);
 }
 
 TEST_F(UiKit, EveryPictureInTheTableRendersAtItsSize)
