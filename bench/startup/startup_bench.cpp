@@ -5,7 +5,7 @@
 // The program reports the end of its first paint on CLOCK_MONOTONIC
 // (PELARIN_REPORT_FIRST_PAINT, see src/shell/first_paint_report.h); the time
 // is taken from just before the fork here, so exec and dynamic loading count.
-// Each run is one repetition; the console shows the median and the spread,
+// One start before the runs is not counted. Each run is one repetition; the console shows the median and the spread,
 // --benchmark_out=FILE every run.
 // Counters: the processor time the program used up to its first paint
 // (cpu_ms: less at the mercy of a busy machine than the wall clock) and when
@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -93,47 +94,79 @@ private:
     std::string name_;
 };
 
-void startUp(benchmark::State& state, const std::vector<std::string>& platformEnv)
-{
+struct Run {
+    double seconds = 0;  // from before the fork to the end of the first paint
     std::map<std::string, double> fields;
-    for (auto _ : state) {
-        TempDir dir;
-        const std::string tty = (dir / "tty").string();
-        ChildProcess sim("dryer-sim", {"--link", tty});
-        if (!sim.waitForLine("listening", 5s)) {
-            state.SkipWithError("dryer-sim did not start");
-            return;
-        }
-        std::vector<std::string> env = platformEnv;
-        env.emplace_back("PELARIN_REPORT_FIRST_PAINT=quit");
-        const auto started = std::chrono::steady_clock::now();
-        ChildProcess panel("PelarinDryer",
-                           {"--port", tty, "--disk", (dir / "disk").string(), "--usb", (dir / "usb").string(), "--config",
-                            (dir / "config").string()},
-                           env);
-        const auto line = panel.waitForLine(kReportKey, 30s);
-        if (!line) {
-            state.SkipWithError(("no first paint reported: " + panel.output()).c_str());
-            return;
-        }
-        fields = reportFields(*line);
-        const auto painted = std::chrono::steady_clock::time_point(
-            std::chrono::nanoseconds(static_cast<long long>(fields["monotonic_ns"])));
-        state.SetIterationTime(std::chrono::duration<double>(painted - started).count());
-        // The program ends by itself after its report; whatever is left goes now.
-        if (!panel.wait(10s)) panel.terminate();
-        sim.terminate();
+};
+
+// One start of the program against a fresh simulator and fresh folders; the
+// error when it did not report its first paint.
+std::optional<Run> startOnce(const std::vector<std::string>& platformEnv, std::string& error)
+{
+    TempDir dir;
+    const std::string tty = (dir / "tty").string();
+    ChildProcess sim("dryer-sim", {"--link", tty});
+    if (!sim.waitForLine("listening", 5s)) {
+        error = "dryer-sim did not start";
+        return std::nullopt;
     }
-    state.counters["cpu_ms"] = fields["cpu_ms"];
+    std::vector<std::string> env = platformEnv;
+    env.emplace_back("PELARIN_REPORT_FIRST_PAINT=quit");
+    const auto started = std::chrono::steady_clock::now();
+    ChildProcess panel("PelarinDryer",
+                       {"--port", tty, "--disk", (dir / "disk").string(), "--usb", (dir / "usb").string(), "--config",
+                        (dir / "config").string()},
+                       env);
+    const auto line = panel.waitForLine(kReportKey, 30s);
+    if (!line) {
+        error = "no first paint reported: " + panel.output();
+        return std::nullopt;
+    }
+    Run run;
+    run.fields = reportFields(*line);
+    const auto painted =
+        std::chrono::steady_clock::time_point(std::chrono::nanoseconds(static_cast<long long>(run.fields["monotonic_ns"])));
+    run.seconds = std::chrono::duration<double>(painted - started).count();
+    // The program ends by itself after its report; whatever is left goes now.
+    if (!panel.wait(10s)) panel.terminate();
+    sim.terminate();
+    return run;
+}
+
+void startUp(benchmark::State& state, const std::vector<std::string>& platformEnv, bool& warmedUp)
+{
+    std::string error;
+    // One start first that is not counted: the files in the page cache and a
+    // display server that has served a client, as on a panel that has run before.
+    if (!warmedUp && !startOnce(platformEnv, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    warmedUp = true;
+    Run run;
+    for (auto _ : state) {
+        const auto r = startOnce(platformEnv, error);
+        if (!r) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        run = *r;
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["cpu_ms"] = run.fields["cpu_ms"];
     for (const char* step : {"main", "application", "instance", "started"})
-        state.counters[std::string(step) + "_ms"] = fields[std::string(step) + "_ms"];
-    state.counters["painted_ms"] = fields["since_start_ms"];
+        state.counters[std::string(step) + "_ms"] = run.fields[std::string(step) + "_ms"];
+    state.counters["painted_ms"] = run.fields["since_start_ms"];
 }
 
 double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 double largest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
 
-void BM_StartupOffscreen(benchmark::State& state) { startUp(state, {"QT_QPA_PLATFORM=offscreen"}); }
+void BM_StartupOffscreen(benchmark::State& state)
+{
+    static bool warmedUp = false;
+    startUp(state, {"QT_QPA_PLATFORM=offscreen"}, warmedUp);
+}
 
 void BM_StartupXvfb(benchmark::State& state)
 {
@@ -144,7 +177,8 @@ void BM_StartupXvfb(benchmark::State& state)
         }
         return;
     }
-    startUp(state, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display->name()});
+    static bool warmedUp = false;
+    startUp(state, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display->name()}, warmedUp);
 }
 
 void configure(benchmark::internal::Benchmark* b)

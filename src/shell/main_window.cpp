@@ -87,6 +87,9 @@ constexpr int kMiscLockedPicture = 320;
 
 MainWindow::MainWindow(MainWindowContext context) : ctx_(std::move(context))
 {
+    std::vector<int> buttonPictures;
+    for (const auto& b : kMainButtons) buttonPictures.push_back(b.normal);
+    pictures_.prepare(buttonPictures);
     setup_ = std::make_unique<setup::SetupScreens>(
         ctx_.state, registry_,
         setup::SetupHooks {[this](WindowId leaving) { returnToMainScreen(leaving); },
@@ -95,6 +98,10 @@ MainWindow::MainWindow(MainWindowContext context) : ctx_(std::move(context))
     setup_->setDataLoggerSetup([this](QWidget* owner) { openDayLoggerSetup(owner); });
     setWindowTitle("PelarinDryer");
     createWindows();
+    std::vector<int> dryerPictures;
+    for (const auto& item : dryerPicture_->currentScene().items)
+        if (const auto* image = std::get_if<status::ImageItem>(&item)) dryerPictures.push_back(image->picture);
+    pictures_.prepare(dryerPictures);
     setup_->setClock(ctx_.clock);
     createMainButtons();
     if (auto* help = ui::findControlAs<QAbstractButton>(warning_, kWarningHelpButton))

@@ -11,6 +11,7 @@
 #include "setup/setup_screens.h"
 #include "ui/panel_surface.h"
 #include "ui/picture_button.h"
+#include "ui/pictures.h"
 #include "ui/window_registry.h"
 
 #include <array>
@@ -139,6 +140,8 @@ private:
     void setShown(link::WindowId id, bool shown);
     logging::LoggingContext loggingContext() const;
 
+    // Draws the first screen's pictures while the windows are made.
+    ui::PicturePreparer pictures_;
     MainWindowContext ctx_;
     ui::WindowRegistry registry_;
     std::unique_ptr<setup::SetupScreens> setup_;

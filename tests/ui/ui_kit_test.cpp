@@ -13,7 +13,9 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QRadioButton>
+#include <QSvgRenderer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -122,6 +124,31 @@ TEST_F(UiKit, EveryPictureInTheTableRendersAtItsSize)
     };
     for (const auto& c : cases) EXPECT_EQ(picture(c.id).size(), c.size) << c.id;
     EXPECT_TRUE(picture(9999).isNull());
+}
+
+TEST_F(UiKit, PicturesDrawnAheadAreTheSameAsThoseDrawnOnTheSpot)
+{
+    // Buttons with text, the dryer's parts, the icon, a photograph-like help picture.
+    const std::vector<int> ids {105, 107, 109, 111, 113, 11001, 11100, 11400, 11410, 11420, 101, 254, 279,
+                                id(Named::Dryer), id(Named::WarningTriangle)};
+    PicturePreparer preparer;
+    preparer.prepare(ids);
+    preparer.waitUntilDrawn();
+    for (int pictureId : ids) {
+        QSvgRenderer renderer(picturePath(pictureId));
+        QPixmap here(renderer.defaultSize());
+        here.fill(Qt::transparent);
+        QPainter painter(&here);
+        renderer.render(&painter);
+        painter.end();
+        const QImage ahead = preparer.take(pictureId);
+        ASSERT_FALSE(ahead.isNull()) << pictureId;
+        EXPECT_EQ(QPixmap::fromImage(ahead).toImage(), here.toImage()) << pictureId;
+        EXPECT_TRUE(preparer.take(pictureId).isNull()) << "taken once";
+    }
+    // Asked for and not begun: withdrawn, and picture() draws it itself.
+    EXPECT_TRUE(preparer.take(9999).isNull());
+    EXPECT_EQ(picture(104).size(), QSize(105, 40));
 }
 
 TEST_F(UiKit, PictureButtonShowsThePressedPictureWhileDownAndAnOverride)
