@@ -40,7 +40,6 @@ ui::PanelWindow* SetupScreens::create(WindowId id, QWidget* surface, const QStri
         return temps_;
     case WindowId::SetupSelection:
         hardware_ = new HardwareSetupMenu(surface, title, outer, state_);
-        makeDialogs();
         wireHardwareMenu();
         return hardware_;
     case WindowId::ExtendedSetupSelection:
@@ -54,40 +53,169 @@ ui::PanelWindow* SetupScreens::create(WindowId id, QWidget* surface, const QStri
     }
 }
 
-void SetupScreens::makeDialogs()
-{
-    fiveSpeed_ = new FiveSpeedDialog(state_);
-    continuousFlow_ = new ContinuousFlowDialog(state_, *fiveSpeed_);
-    stagedBatch_ = new StagedBatchDialog(state_);
-    dryingMode_ = new DryingModeDialog(state_, *continuousFlow_, *stagedBatch_);
-    differential_ = new BurnerDifferentialDialog(state_);
-    // The status refresh repaints these while they are open.
-    registry_.add(WindowId::BracketedFiveSpeed, fiveSpeed_);
-    registry_.add(WindowId::ContinuousFlowSetup, continuousFlow_);
-    registry_.add(WindowId::StagedBatchSetup, stagedBatch_);
+namespace {
 
-    unloadParameters_ = new UnloadParametersDialog(state_);
-    plenumTempManager_ = new PlenumTempManagerDialog(state_);
-    burnerMode_ = new BurnerModeDialog(state_);
-    calibration_ = new MoistureCalibrationDialog(state_);
-    hardwareSetup_ = new HardwareSetupDialog(state_);
-    lights_ = new LightOutputsDialog(state_);
-    switches_ = new SwitchTestDialog(state_);
-    meterOutput_ = new MeterOutputDialog(state_);
-    diagnostics_ = new DiagnosticsDialog(state_, *lights_, *switches_, *meterOutput_, *calibration_);
-    bushels_ = new UnloadBushelsDialog(state_);
-    printer_ = new PrinterDialog(state_);
-    sampler_ = new SamplerDialog(state_);
-    clock_ = new ClockDialog();
-    savedSettings_ = new SavedSettingsDialog(state_);
-    information_ = new SystemInformationDialog();
-    releaseNotes_ = new ReleaseNotesDialog();
-    registry_.add(WindowId::MoistureCalibration, calibration_);
-    registry_.add(WindowId::SystemDiagnostics, diagnostics_);
-    registry_.add(WindowId::SwitchLightOutputs, lights_);
-    registry_.add(WindowId::SwitchTest, switches_);
-    registry_.add(WindowId::UnloadBushelsSetup, bushels_);
-    registry_.add(WindowId::SystemInformation, information_);
+// The dialog in `slot`, made by `make` the first time it is asked for.
+template <typename T, typename Make>
+T* madeOnce(T*& slot, Make make)
+{
+    if (!slot) slot = make();
+    return slot;
+}
+
+}  // namespace
+
+FiveSpeedDialog* SetupScreens::fiveSpeedDialog()
+{
+    return madeOnce(fiveSpeed_, [this] {
+        auto* d = new FiveSpeedDialog(state_);
+        // The status refresh repaints this and the next two while they are open.
+        registry_.add(WindowId::BracketedFiveSpeed, d);
+        return d;
+    });
+}
+
+ContinuousFlowDialog* SetupScreens::continuousFlowDialog()
+{
+    return madeOnce(continuousFlow_, [this] {
+        auto* d = new ContinuousFlowDialog(state_, *fiveSpeedDialog());
+        registry_.add(WindowId::ContinuousFlowSetup, d);
+        return d;
+    });
+}
+
+StagedBatchDialog* SetupScreens::stagedBatchDialog()
+{
+    return madeOnce(stagedBatch_, [this] {
+        auto* d = new StagedBatchDialog(state_);
+        registry_.add(WindowId::StagedBatchSetup, d);
+        return d;
+    });
+}
+
+DryingModeDialog* SetupScreens::dryingModeDialog()
+{
+    return madeOnce(dryingMode_, [this] { return new DryingModeDialog(state_, *continuousFlowDialog(), *stagedBatchDialog()); });
+}
+
+BurnerDifferentialDialog* SetupScreens::differentialDialog()
+{
+    return madeOnce(differential_, [this] { return new BurnerDifferentialDialog(state_); });
+}
+
+UnloadParametersDialog* SetupScreens::unloadParametersDialog()
+{
+    return madeOnce(unloadParameters_, [this] { return new UnloadParametersDialog(state_); });
+}
+
+PlenumTempManagerDialog* SetupScreens::plenumTempManagerDialog()
+{
+    return madeOnce(plenumTempManager_, [this] { return new PlenumTempManagerDialog(state_); });
+}
+
+BurnerModeDialog* SetupScreens::burnerModeDialog()
+{
+    return madeOnce(burnerMode_, [this] { return new BurnerModeDialog(state_); });
+}
+
+MoistureCalibrationDialog* SetupScreens::calibrationDialog()
+{
+    return madeOnce(calibration_, [this] {
+        auto* d = new MoistureCalibrationDialog(state_);
+        registry_.add(WindowId::MoistureCalibration, d);
+        return d;
+    });
+}
+
+HardwareSetupDialog* SetupScreens::hardwareSetupDialog()
+{
+    return madeOnce(hardwareSetup_, [this] {
+        auto* d = new HardwareSetupDialog(state_);
+        d->setHardwareChanged(hardwareChanged_);
+        return d;
+    });
+}
+
+LightOutputsDialog* SetupScreens::lightOutputsDialog()
+{
+    return madeOnce(lights_, [this] {
+        auto* d = new LightOutputsDialog(state_);
+        registry_.add(WindowId::SwitchLightOutputs, d);
+        return d;
+    });
+}
+
+SwitchTestDialog* SetupScreens::switchTestDialog()
+{
+    return madeOnce(switches_, [this] {
+        auto* d = new SwitchTestDialog(state_);
+        registry_.add(WindowId::SwitchTest, d);
+        return d;
+    });
+}
+
+MeterOutputDialog* SetupScreens::meterOutputDialog()
+{
+    return madeOnce(meterOutput_, [this] { return new MeterOutputDialog(state_); });
+}
+
+DiagnosticsDialog* SetupScreens::diagnosticsDialog()
+{
+    return madeOnce(diagnostics_, [this] {
+        auto* d = new DiagnosticsDialog(state_, *lightOutputsDialog(), *switchTestDialog(), *meterOutputDialog(),
+                                        *calibrationDialog());
+        registry_.add(WindowId::SystemDiagnostics, d);
+        return d;
+    });
+}
+
+UnloadBushelsDialog* SetupScreens::unloadBushelsDialog()
+{
+    return madeOnce(bushels_, [this] {
+        auto* d = new UnloadBushelsDialog(state_);
+        registry_.add(WindowId::UnloadBushelsSetup, d);
+        return d;
+    });
+}
+
+PrinterDialog* SetupScreens::printerDialog()
+{
+    return madeOnce(printer_, [this] { return new PrinterDialog(state_); });
+}
+
+SamplerDialog* SetupScreens::samplerDialog()
+{
+    return madeOnce(sampler_, [this] { return new SamplerDialog(state_); });
+}
+
+ClockDialog* SetupScreens::clockDialog()
+{
+    return madeOnce(clockDialog_, [this] {
+        auto* d = new ClockDialog();
+        if (clockNow_) d->setClock(clockNow_);
+        d->setClockSetter(clockSetter_);
+        return d;
+    });
+}
+
+SavedSettingsDialog* SetupScreens::savedSettingsDialog()
+{
+    return madeOnce(savedSettings_, [this] { return new SavedSettingsDialog(state_); });
+}
+
+SystemInformationDialog* SetupScreens::systemInformationDialog()
+{
+    return madeOnce(information_, [this] {
+        auto* d = new SystemInformationDialog();
+        if (clockNow_) d->setClock(clockNow_);
+        registry_.add(WindowId::SystemInformation, d);
+        return d;
+    });
+}
+
+ReleaseNotesDialog* SetupScreens::releaseNotesDialog()
+{
+    return madeOnce(releaseNotes_, [] { return new ReleaseNotesDialog(); });
 }
 
 void SetupScreens::wireHardwareMenu()
@@ -98,15 +226,15 @@ void SetupScreens::wireHardwareMenu()
         state_.panel.viewApplyEnabled.store(1);
         hooks_.returnToMainScreen(WindowId::SetupSelection);
     });
-    menu->setAction(kDryingModeButton, [this] { dryingMode_->run(hardware_); });
+    menu->setAction(kDryingModeButton, [this] { dryingModeDialog()->run(hardware_); });
     menu->setAction(kMcSetupButton, [this] {
-        if (link::readField(state_.shadow, FieldId::DryingMode) == 0) continuousFlow_->run(hardware_);
-        else stagedBatch_->run(hardware_);
+        if (link::readField(state_.shadow, FieldId::DryingMode) == 0) continuousFlowDialog()->run(hardware_);
+        else stagedBatchDialog()->run(hardware_);
     });
-    menu->setAction(kUnloadParametersButton, [this] { unloadParameters_->run(hardware_); });
-    menu->setAction(kPlenumTempManagerButton, [this] { plenumTempManager_->run(hardware_); });
-    menu->setAction(kBurnerModeButton, [this] { burnerMode_->run(hardware_); });
-    menu->setAction(kCalibrateMoistureButton, [this] { calibration_->run(hardware_); });
+    menu->setAction(kUnloadParametersButton, [this] { unloadParametersDialog()->run(hardware_); });
+    menu->setAction(kPlenumTempManagerButton, [this] { plenumTempManagerDialog()->run(hardware_); });
+    menu->setAction(kBurnerModeButton, [this] { burnerModeDialog()->run(hardware_); });
+    menu->setAction(kCalibrateMoistureButton, [this] { calibrationDialog()->run(hardware_); });
     menu->setAction(kExtendedSetupButton, [this] {
         hooks_.setShown(WindowId::SetupSelection, false);
         hooks_.setShown(WindowId::ExtendedSetupSelection, true);
@@ -119,14 +247,14 @@ void SetupScreens::wireExtendedMenu()
         hooks_.setShown(WindowId::ExtendedSetupSelection, false);
         hooks_.setShown(WindowId::SetupSelection, true);
     });
-    extended_->setAction(kDifferentialButton, [this] { differential_->run(extended_); });
-    extended_->setAction(kDiagnosticsButton, [this] { diagnostics_->run(extended_); });
-    extended_->setAction(kPrinterSetupButton, [this] { printer_->run(extended_); });
-    extended_->setAction(kSamplerCycleRateButton, [this] { sampler_->run(extended_); });
-    extended_->setAction(kBphCalibrationButton, [this] { bushels_->run(extended_); });
-    extended_->setAction(kSetTimeDateButton, [this] { clock_->run(extended_); });
-    extended_->setAction(kDryerModelButton, [this] { hardwareSetup_->run(extended_); });
-    extended_->setAction(kUserSavedDefaultsButton, [this] { savedSettings_->run(extended_); });
+    extended_->setAction(kDifferentialButton, [this] { differentialDialog()->run(extended_); });
+    extended_->setAction(kDiagnosticsButton, [this] { diagnosticsDialog()->run(extended_); });
+    extended_->setAction(kPrinterSetupButton, [this] { printerDialog()->run(extended_); });
+    extended_->setAction(kSamplerCycleRateButton, [this] { samplerDialog()->run(extended_); });
+    extended_->setAction(kBphCalibrationButton, [this] { unloadBushelsDialog()->run(extended_); });
+    extended_->setAction(kSetTimeDateButton, [this] { clockDialog()->run(extended_); });
+    extended_->setAction(kDryerModelButton, [this] { hardwareSetupDialog()->run(extended_); });
+    extended_->setAction(kUserSavedDefaultsButton, [this] { savedSettingsDialog()->run(extended_); });
     extended_->setAction(kDataLoggerSetupButton, [this] {
         if (dataLoggerSetup_) dataLoggerSetup_(extended_);
     });
@@ -138,21 +266,31 @@ void SetupScreens::editMiscSetpoint(Setting setting) { editTemperature(temps_, s
 
 void SetupScreens::setClock(platform::Clock now)
 {
-    clock_->setClock(now);
-    information_->setClock(std::move(now));
+    clockNow_ = std::move(now);
+    if (clockDialog_) clockDialog_->setClock(clockNow_);
+    if (information_) information_->setClock(clockNow_);
 }
 
-void SetupScreens::setClockSetter(platform::ClockSetter* setter) { clock_->setClockSetter(setter); }
+void SetupScreens::setClockSetter(platform::ClockSetter* setter)
+{
+    clockSetter_ = setter;
+    if (clockDialog_) clockDialog_->setClockSetter(setter);
+}
 
-void SetupScreens::setHardwareChanged(std::function<void()> changed) { hardwareSetup_->setHardwareChanged(std::move(changed)); }
+void SetupScreens::setHardwareChanged(std::function<void()> changed)
+{
+    hardwareChanged_ = std::move(changed);
+    if (hardwareSetup_) hardwareSetup_->setHardwareChanged(hardwareChanged_);
+}
 
-void SetupScreens::openSystemInformation(QWidget* owner) { information_->run(owner); }
+void SetupScreens::openSystemInformation(QWidget* owner) { systemInformationDialog()->run(owner); }
 
-void SetupScreens::openReleaseNotes(QWidget* owner) { releaseNotes_->run(owner); }
+void SetupScreens::openReleaseNotes(QWidget* owner) { releaseNotesDialog()->run(owner); }
 
 std::vector<link::CommandId> SetupScreens::endOutputTests()
 {
-    meterOutput_->leaveForExit();
+    // A screen never made drives nothing.
+    if (meterOutput_) meterOutput_->leaveForExit();
     if (link::isPending(state_, link::CommandId::SetMeterCommandBits)) return {link::CommandId::SetMeterCommandBits};
     return {};
 }

@@ -91,30 +91,31 @@ public:
     HardwareSetupMenu* hardwareMenu() const { return hardware_; }
     ExtendedSetupMenu* extendedMenu() const { return extended_; }
     BatchTimersWindow* batchTimers() const { return batch_; }
-    DryingModeDialog* dryingModeDialog() const { return dryingMode_; }
-    ContinuousFlowDialog* continuousFlowDialog() const { return continuousFlow_; }
-    StagedBatchDialog* stagedBatchDialog() const { return stagedBatch_; }
-    FiveSpeedDialog* fiveSpeedDialog() const { return fiveSpeed_; }
-    BurnerDifferentialDialog* differentialDialog() const { return differential_; }
-    UnloadParametersDialog* unloadParametersDialog() const { return unloadParameters_; }
-    PlenumTempManagerDialog* plenumTempManagerDialog() const { return plenumTempManager_; }
-    BurnerModeDialog* burnerModeDialog() const { return burnerMode_; }
-    MoistureCalibrationDialog* calibrationDialog() const { return calibration_; }
-    HardwareSetupDialog* hardwareSetupDialog() const { return hardwareSetup_; }
-    DiagnosticsDialog* diagnosticsDialog() const { return diagnostics_; }
-    LightOutputsDialog* lightOutputsDialog() const { return lights_; }
-    SwitchTestDialog* switchTestDialog() const { return switches_; }
-    MeterOutputDialog* meterOutputDialog() const { return meterOutput_; }
-    UnloadBushelsDialog* unloadBushelsDialog() const { return bushels_; }
-    PrinterDialog* printerDialog() const { return printer_; }
-    SamplerDialog* samplerDialog() const { return sampler_; }
-    ClockDialog* clockDialog() const { return clock_; }
-    SavedSettingsDialog* savedSettingsDialog() const { return savedSettings_; }
-    SystemInformationDialog* systemInformationDialog() const { return information_; }
-    ReleaseNotesDialog* releaseNotesDialog() const { return releaseNotes_; }
+    // The dialogs are made on first use, not with the menus: the first
+    // screen needs none of them and the panel paints it sooner.
+    DryingModeDialog* dryingModeDialog();
+    ContinuousFlowDialog* continuousFlowDialog();
+    StagedBatchDialog* stagedBatchDialog();
+    FiveSpeedDialog* fiveSpeedDialog();
+    BurnerDifferentialDialog* differentialDialog();
+    UnloadParametersDialog* unloadParametersDialog();
+    PlenumTempManagerDialog* plenumTempManagerDialog();
+    BurnerModeDialog* burnerModeDialog();
+    MoistureCalibrationDialog* calibrationDialog();
+    HardwareSetupDialog* hardwareSetupDialog();
+    DiagnosticsDialog* diagnosticsDialog();
+    LightOutputsDialog* lightOutputsDialog();
+    SwitchTestDialog* switchTestDialog();
+    MeterOutputDialog* meterOutputDialog();
+    UnloadBushelsDialog* unloadBushelsDialog();
+    PrinterDialog* printerDialog();
+    SamplerDialog* samplerDialog();
+    ClockDialog* clockDialog();
+    SavedSettingsDialog* savedSettingsDialog();
+    SystemInformationDialog* systemInformationDialog();
+    ReleaseNotesDialog* releaseNotesDialog();
 
 private:
-    void makeDialogs();
     void wireHardwareMenu();
     void wireExtendedMenu();
 
@@ -122,8 +123,12 @@ private:
     ui::WindowRegistry& registry_;
     SetupHooks hooks_;
     std::function<void(QWidget*)> dataLoggerSetup_;
+    // Given to the dialogs that need them when they are made.
+    platform::Clock clockNow_;
+    platform::ClockSetter* clockSetter_ = nullptr;
+    std::function<void()> hardwareChanged_;
 
-    // Owned by the panel surface, like every window.
+    // Owned by the panel surface, like every window; null until made.
     TimerSelectScreen* timers_ = nullptr;
     TempSelectScreen* temps_ = nullptr;
     HardwareSetupMenu* hardware_ = nullptr;
@@ -146,7 +151,7 @@ private:
     UnloadBushelsDialog* bushels_ = nullptr;
     PrinterDialog* printer_ = nullptr;
     SamplerDialog* sampler_ = nullptr;
-    ClockDialog* clock_ = nullptr;
+    ClockDialog* clockDialog_ = nullptr;
     SavedSettingsDialog* savedSettings_ = nullptr;
     SystemInformationDialog* information_ = nullptr;
     ReleaseNotesDialog* releaseNotes_ = nullptr;

@@ -87,6 +87,9 @@ constexpr int kMiscLockedPicture = 320;
 
 MainWindow::MainWindow(MainWindowContext context) : ctx_(std::move(context))
 {
+    std::vector<int> buttonPictures;
+    for (const auto& b : kMainButtons) buttonPictures.push_back(b.normal);
+    pictures_.prepare(buttonPictures);
     setup_ = std::make_unique<setup::SetupScreens>(
         ctx_.state, registry_,
         setup::SetupHooks {[this](WindowId leaving) { returnToMainScreen(leaving); },
@@ -95,29 +98,54 @@ MainWindow::MainWindow(MainWindowContext context) : ctx_(std::move(context))
     setup_->setDataLoggerSetup([this](QWidget* owner) { openDayLoggerSetup(owner); });
     setWindowTitle("PelarinDryer");
     createWindows();
+    std::vector<int> dryerPictures;
+    for (const auto& item : dryerPicture_->currentScene().items)
+        if (const auto* image = std::get_if<status::ImageItem>(&item)) dryerPictures.push_back(image->picture);
+    pictures_.prepare(dryerPictures);
     setup_->setClock(ctx_.clock);
     createMainButtons();
-    createDialogs();
+    if (auto* help = ui::findControlAs<QAbstractButton>(warning_, kWarningHelpButton))
+        connect(help, &QAbstractButton::clicked, this, [this] { showWarningHelp(); });
     applyView();
 }
 
-void MainWindow::createDialogs()
+warnings::WarningHelpDialog* MainWindow::warningHelp()
 {
-    // Made once, like every window, and registered so that the refresh and
-    // the timers reach them while they run.
-    help_ = new warnings::WarningHelpDialog(ctx_.paths);
-    registry_.add(WindowId::WarningHelp, help_);
-    history_ = new warnings::ShutdownHistoryDialog(
-        ctx_.recorder, {[this] { return takeHistoryClear_ && takeHistoryClear_(); },
-                        [this](warnings::WarningCode code, ui::PanelWindow* over) { help_->run(code, true, over); }});
-    registry_.add(WindowId::ShutdownHistory, history_);
-    meterScreen_ = new status::MeterRollSpeedScreen(ctx_.state);
-    registry_.add(WindowId::MeterRollSpeed, meterScreen_);
-    moistureScreen_ = new MoistureSetpointScreen(ctx_.state);
-    registry_.add(WindowId::MoistureSetpoint, moistureScreen_);
+    if (!help_) {
+        // Registered so that the refresh and the timers reach it while it runs.
+        help_ = new warnings::WarningHelpDialog(ctx_.paths);
+        registry_.add(WindowId::WarningHelp, help_);
+    }
+    return help_;
+}
 
-    if (auto* help = ui::findControlAs<QAbstractButton>(warning_, kWarningHelpButton))
-        connect(help, &QAbstractButton::clicked, this, [this] { showWarningHelp(); });
+warnings::ShutdownHistoryDialog* MainWindow::shutdownHistory()
+{
+    if (!history_) {
+        history_ = new warnings::ShutdownHistoryDialog(
+            ctx_.recorder, {[this] { return takeHistoryClear_ && takeHistoryClear_(); },
+                            [this](warnings::WarningCode code, ui::PanelWindow* over) { warningHelp()->run(code, true, over); }});
+        registry_.add(WindowId::ShutdownHistory, history_);
+    }
+    return history_;
+}
+
+status::MeterRollSpeedScreen* MainWindow::meterRollScreen()
+{
+    if (!meterScreen_) {
+        meterScreen_ = new status::MeterRollSpeedScreen(ctx_.state);
+        registry_.add(WindowId::MeterRollSpeed, meterScreen_);
+    }
+    return meterScreen_;
+}
+
+MoistureSetpointScreen* MainWindow::moistureSetpointScreen()
+{
+    if (!moistureScreen_) {
+        moistureScreen_ = new MoistureSetpointScreen(ctx_.state);
+        registry_.add(WindowId::MoistureSetpoint, moistureScreen_);
+    }
+    return moistureScreen_;
 }
 
 void MainWindow::createWindows()
@@ -312,7 +340,7 @@ void MainWindow::misc()
     if (plan.askMeterSpeed &&
         ui::messageBox(this, "Do you wish to set the metering rolls speed?", " SET METERING SPEED VIA DISPLAY?",
                        ui::MbButtons::YesNoCancel, ui::MbIcon::Question) == ui::Answer::Yes)
-        meterScreen_->run(this);
+        meterRollScreen()->run(this);
     switch (plan.action) {
     case MiscAction::LikeTemps: command(kCmdTemps); break;
     case MiscAction::MoistureSetpoint: runMoistureSetpoint(); break;
@@ -329,7 +357,7 @@ void MainWindow::misc()
     }
 }
 
-void MainWindow::runMoistureSetpoint() { moistureScreen_->run(window(WindowId::LineGraph)); }
+void MainWindow::runMoistureSetpoint() { moistureSetpointScreen()->run(window(WindowId::LineGraph)); }
 
 bool MainWindow::askLearningPeriod()
 {
@@ -343,20 +371,20 @@ bool MainWindow::askLearningPeriod()
 
 void MainWindow::openMeterScreen()
 {
-    if (meterScreen_->isRunning()) return;
+    if (meterScreen_ && meterScreen_->isRunning()) return;
     meterScreenFromKnob_ = true;
     auto field = [this](FieldId f) { return static_cast<std::uint8_t>(link::readField(ctx_.state.shadow, f)); };
     if ((field(FieldId::UnloadMode) & 0x07) == 3 &&
         learningPeriodActive(field(FieldId::McAutoMinutes), field(FieldId::MoistureControlType)) && !askLearningPeriod())
         return;
-    meterScreen_->run(this);
+    meterRollScreen()->run(this);
     meterScreenFromKnob_ = false;
 }
 
 void MainWindow::openHistory()
 {
     setShown(WindowId::ViewSelection, false);
-    history_->run(this);
+    shutdownHistory()->run(this);
 }
 
 void MainWindow::showWarningHelp()
@@ -364,7 +392,7 @@ void MainWindow::showWarningHelp()
     const warnings::WarningCode live {
         static_cast<int>(link::readField(ctx_.state.shadow, FieldId::ShutdownNodeId)),
         static_cast<int>(link::readField(ctx_.state.shadow, FieldId::ShutdownWarningId))};
-    help_->run(live, false, warning_);
+    warningHelp()->run(live, false, warning_);
 }
 
 void MainWindow::showDefaultsWarning()

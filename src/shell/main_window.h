@@ -11,6 +11,7 @@
 #include "setup/setup_screens.h"
 #include "ui/panel_surface.h"
 #include "ui/picture_button.h"
+#include "ui/pictures.h"
 #include "ui/window_registry.h"
 
 #include <array>
@@ -92,10 +93,13 @@ public:
     status::PlenumPanelWindow* plenumPanel() const { return plenumPanel_; }
     logging::StatusChartWindow* statusChart() const { return chart_; }
     logging::GraphWindow* graph() const { return graph_; }
-    warnings::WarningHelpDialog* warningHelp() const { return help_; }
-    warnings::ShutdownHistoryDialog* shutdownHistory() const { return history_; }
-    status::MeterRollSpeedScreen* meterRollScreen() const { return meterScreen_; }
-    MoistureSetpointScreen* moistureSetpointScreen() const { return moistureScreen_; }
+    // The dialogs are made when first asked for (the first screen needs none).
+    warnings::WarningHelpDialog* warningHelp();
+    warnings::ShutdownHistoryDialog* shutdownHistory();
+    status::MeterRollSpeedScreen* meterRollScreen();
+    MoistureSetpointScreen* moistureSetpointScreen();
+    // The help dialog when made, else null: closing or stepping one never made is nothing.
+    warnings::WarningHelpDialog* warningHelpIfMade() const { return help_; }
     // Where the history screen learns that EXIT was held long enough.
     void setHistoryClearGesture(std::function<bool()> take) { takeHistoryClear_ = std::move(take); }
     setup::SetupScreens& setupScreens() { return *setup_; }
@@ -124,7 +128,6 @@ protected:
 
 private:
     void createWindows();
-    void createDialogs();
     void runMoistureSetpoint();
     void createMainButtons();
     void showSelection(link::WindowId screen, bool alsoHideWarning);
@@ -137,6 +140,8 @@ private:
     void setShown(link::WindowId id, bool shown);
     logging::LoggingContext loggingContext() const;
 
+    // Draws the first screen's pictures while the windows are made.
+    ui::PicturePreparer pictures_;
     MainWindowContext ctx_;
     ui::WindowRegistry registry_;
     std::unique_ptr<setup::SetupScreens> setup_;

@@ -67,9 +67,15 @@ void QtPeriodicPort::setWarningWindowShown(bool shown)
     if (shown) w->raise();
 }
 
-void QtPeriodicPort::closeWarningHelpFromWarningWindow() { main_.warningHelp()->closeIfFromWarningWindow(); }
+void QtPeriodicPort::closeWarningHelpFromWarningWindow()
+{
+    if (auto* help = main_.warningHelpIfMade()) help->closeIfFromWarningWindow();
+}
 
-void QtPeriodicPort::stepWarningHelpAnimation() { main_.warningHelp()->stepAnimation(); }
+void QtPeriodicPort::stepWarningHelpAnimation()
+{
+    if (auto* help = main_.warningHelpIfMade()) help->stepAnimation();
+}
 
 int QtPeriodicPort::heldButtonOf(link::WindowId screen, std::span<const int> ids) const
 {

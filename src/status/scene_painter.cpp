@@ -31,8 +31,15 @@ QFont fit(const Font& font, const QString& text, int width)
         narrow.setStretch(stretch);
         if (fits(narrow, text, width)) return narrow;
     }
-    int size = narrow.pixelSize();
-    while (size > kSmallestPixelSize && !fits(narrow, text, width)) narrow.setPixelSize(--size);
+    const int start = narrow.pixelSize();
+    if (start <= kSmallestPixelSize) return narrow;
+    // Widths grow about in proportion to the size.
+    const int advance = QFontMetrics(narrow).horizontalAdvance(text);
+    const int guess = advance > 0 ? static_cast<int>(static_cast<long long>(start) * width / advance) : start;
+    narrow.setPixelSize(ui::largestFittingSize(kSmallestPixelSize, start - 1, guess, [&narrow, &text, width](int s) {
+        narrow.setPixelSize(s);
+        return fits(narrow, text, width);
+    }));
     return narrow;
 }
 

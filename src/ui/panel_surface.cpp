@@ -23,7 +23,6 @@ PanelSurface::PanelSurface()
 {
     g_instance = this;
     setFixedSize(kWidth, kHeight);
-    setWindowIcon(QIcon(picturePath(101)));
     setStyleSheet(panelStyleSheet());
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -64,6 +63,12 @@ void PanelSurface::keepModalsOnTop()
 
 bool PanelSurface::event(QEvent* e)
 {
+    if (e->type() == QEvent::Paint && !iconSet_) {
+        // The icon is no part of the screen, and on X the picture is drawn
+        // at every size a window manager may want: it comes after the first paint.
+        iconSet_ = true;
+        QMetaObject::invokeMethod(this, [this] { setWindowIcon(QIcon(picturePath(101))); }, Qt::QueuedConnection);
+    }
     if (e->type() == QEvent::ChildAdded) {
         auto* child = static_cast<QChildEvent*>(e)->child();
         if (child->isWidgetType()) {

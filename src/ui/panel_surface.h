@@ -44,6 +44,7 @@ private:
     };
     std::vector<Modal> modals_;
     bool restacking_ = false;
+    bool iconSet_ = false;
 };
 
 }  // namespace pelarin::ui

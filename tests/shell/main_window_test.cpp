@@ -10,6 +10,9 @@
 #include "ui/controls.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
+#include "setup/diagnostics_dialogs.h"
+#include "setup/setup_screens.h"
+#include "warnings/ui/warning_help_dialog.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -105,6 +108,28 @@ TEST_F(MainScreen, StartUpCreatesTheWindowsWithTheirGeometryAndVisibility)
     }
     EXPECT_EQ(main().size(), QSize(640, 480));
     EXPECT_EQ(link::readField(app->state().shadow, FieldId::LoadUnloadFlags), 0xA0);
+}
+
+TEST_F(MainScreen, DialogsAreMadeWhenFirstAskedForAndKept)
+{
+    start();
+    // The first screen needs none of them: start-up makes none.
+    for (auto* w : main().findChildren<QWidget*>())
+        EXPECT_EQ(dynamic_cast<ui::PanelDialog*>(w), nullptr) << w->accessibleName().toStdString();
+    for (WindowId id : {WindowId::WarningHelp, WindowId::ShutdownHistory, WindowId::MeterRollSpeed, WindowId::MoistureSetpoint,
+                        WindowId::SystemInformation, WindowId::SystemDiagnostics, WindowId::BracketedFiveSpeed})
+        EXPECT_EQ(main().window(id), nullptr) << static_cast<int>(id);
+
+    // Made once, registered for the refresh, and the same ever after.
+    auto& setup = main().setupScreens();
+    auto* diagnostics = setup.diagnosticsDialog();
+    EXPECT_EQ(main().window(WindowId::SystemDiagnostics), diagnostics);
+    EXPECT_NE(main().window(WindowId::SwitchTest), nullptr) << "made with the screen that opens it";
+    EXPECT_EQ(setup.diagnosticsDialog(), diagnostics);
+    auto* help = main().warningHelp();
+    EXPECT_EQ(main().window(WindowId::WarningHelp), help);
+    EXPECT_EQ(main().warningHelp(), help);
+    EXPECT_FALSE(help->isVisible());
 }
 
 TEST_F(MainScreen, StartsInTheChartViewWhateverTheRegistrySays)

@@ -13,7 +13,9 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QRadioButton>
+#include <QSvgRenderer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -59,6 +61,41 @@ TEST_F(UiKit, FontsAreChosenByTheirFullLineHeight)
     }
 }
 
+TEST_F(UiKit, FontByHeightIsTheLargestSizeWhoseLinesFit)
+{
+    for (int weight : {400, 500, 700, 900}) {
+        for (int height = 8; height <= 80; height += 3) {
+            const QFont f = fontByHeight(height, weight);
+            QFont larger = f;
+            larger.setPixelSize(f.pixelSize() + 1);
+            EXPECT_LE(QFontMetrics(f).height(), height) << height << " " << weight;
+            EXPECT_GT(QFontMetrics(larger).height(), height) << height << " " << weight;
+        }
+    }
+}
+
+TEST_F(UiKit, LargestFittingSizeSearchesFromTheGuessEitherWay)
+{
+    const auto upTo = [](int limit) { return [limit](int size) { return size <= limit; }; };
+    struct Case {
+        int smallest, largest, guess, fitsUpTo, expected;
+    } cases[] = {
+        {1, 20, 10, 14, 14},  // upwards from the guess
+        {1, 20, 10, 7, 7},    // downwards
+        {1, 20, 30, 25, 20},  // guess beyond the range, everything fits
+        {6, 20, 3, 2, 6},     // nothing fits: the smallest
+        {6, 20, 12, 12, 12},  // the guess itself
+        {5, 5, 9, 0, 5},      // an empty range
+    };
+    for (const Case& c : cases) {
+        int measured = 0;
+        const auto fits = upTo(c.fitsUpTo);
+        EXPECT_EQ(largestFittingSize(c.smallest, c.largest, c.guess, [&](int s) { ++measured; return fits(s); }), c.expected)
+            << c.smallest << ".." << c.largest << " from " << c.guess;
+        EXPECT_LE(measured, std::abs(c.expected - std::clamp(c.guess, c.smallest, c.largest)) + 2);
+    }
+}
+
 TEST_F(UiKit, TextTooWideForItsBoxGetsASmallerFont)
 {
     const QFont font = fontByHeight(16, 900);
@@ -67,6 +104,10 @@ TEST_F(UiKit, TextTooWideForItsBoxGetsASmallerFont)
     EXPECT_LT(fitted.pixelSize(), font.pixelSize());
     EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(longText), 380);
     EXPECT_EQ(fitToWidth(font, "AND TEMPERATURES!", 380).pixelSize(), font.pixelSize());
+    // The largest size that fits, as measured.
+    QFont larger = fitted;
+    larger.setPixelSize(fitted.pixelSize() + 1);
+    EXPECT_GT(QFontMetrics(larger).horizontalAdvance(longText), 380);
 }
 
 TEST_F(UiKit, EveryPictureInTheTableRendersAtItsSize)
@@ -83,6 +124,31 @@ TEST_F(UiKit, EveryPictureInTheTableRendersAtItsSize)
     };
     for (const auto& c : cases) EXPECT_EQ(picture(c.id).size(), c.size) << c.id;
     EXPECT_TRUE(picture(9999).isNull());
+}
+
+TEST_F(UiKit, PicturesDrawnAheadAreTheSameAsThoseDrawnOnTheSpot)
+{
+    // Buttons with text, the dryer's parts, the icon, a photograph-like help picture.
+    const std::vector<int> ids {105, 107, 109, 111, 113, 11001, 11100, 11400, 11410, 11420, 101, 254, 279,
+                                id(Named::Dryer), id(Named::WarningTriangle)};
+    PicturePreparer preparer;
+    preparer.prepare(ids);
+    preparer.waitUntilDrawn();
+    for (int pictureId : ids) {
+        QSvgRenderer renderer(picturePath(pictureId));
+        QPixmap here(renderer.defaultSize());
+        here.fill(Qt::transparent);
+        QPainter painter(&here);
+        renderer.render(&painter);
+        painter.end();
+        const QImage ahead = preparer.take(pictureId);
+        ASSERT_FALSE(ahead.isNull()) << pictureId;
+        EXPECT_EQ(QPixmap::fromImage(ahead).toImage(), here.toImage()) << pictureId;
+        EXPECT_TRUE(preparer.take(pictureId).isNull()) << "taken once";
+    }
+    // Asked for and not begun: withdrawn, and picture() draws it itself.
+    EXPECT_TRUE(preparer.take(9999).isNull());
+    EXPECT_EQ(picture(104).size(), QSize(105, 40));
 }
 
 TEST_F(UiKit, PictureButtonShowsThePressedPictureWhileDownAndAnOverride)

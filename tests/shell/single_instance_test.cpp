@@ -1,0 +1,61 @@
+#include "qt_app_fixture.h"
+#include "shell/single_instance.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace pelarin;
+using pelarin::shell::SingleInstance;
+
+namespace {
+
+// Runs the event loop until `count` reaches `wanted` or a second has passed.
+void pumpUntil(const int& count, int wanted)
+{
+    for (int i = 0; i < 100 && count < wanted; ++i) test::pump(10);
+}
+
+}  // namespace
+
+TEST(SingleInstance, ASecondCopyOnTheSameFolderAsksTheFirstToComeToTheFront)
+{
+    test::qtApp();
+    test::TempDir dir;
+    SingleInstance first;
+    ASSERT_TRUE(first.claim("PelarinInstanceTest", dir.path()));
+    int activated = 0;
+    first.onActivate([&] { ++activated; });
+
+    for (int copy = 1; copy <= 2; ++copy) {
+        SingleInstance second;
+        EXPECT_FALSE(second.claim("PelarinInstanceTest", dir.path()));
+        pumpUntil(activated, copy);
+        EXPECT_EQ(activated, copy);
+    }
+
+    // Another data folder is another panel.
+    test::TempDir other;
+    SingleInstance elsewhere;
+    EXPECT_TRUE(elsewhere.claim("PelarinInstanceTest", other.path()));
+    test::pump(20);
+    EXPECT_EQ(activated, 2);
+}
+
+TEST(SingleInstance, TheNextCopyAfterTheFirstEndedIsTheFirstAgain)
+{
+    test::qtApp();
+    test::TempDir dir;
+    auto first = std::make_unique<SingleInstance>();
+    ASSERT_TRUE(first->claim("PelarinInstanceTest", dir.path()));
+    first.reset();
+
+    SingleInstance next;
+    ASSERT_TRUE(next.claim("PelarinInstanceTest", dir.path()));
+    int activated = 0;
+    next.onActivate([&] { ++activated; });
+    SingleInstance another;
+    EXPECT_FALSE(another.claim("PelarinInstanceTest", dir.path()));
+    pumpUntil(activated, 1);
+    EXPECT_EQ(activated, 1);
+}
