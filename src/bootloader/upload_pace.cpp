@@ -19,7 +19,12 @@ PaceChoice takeUploadPaceOption(std::vector<std::string>& args, const platform::
         const std::string& a = args[i];
         std::size_t taken = 0;
         if (a == name) {
-            if (i + 1 >= args.size()) return {std::nullopt, std::string(name) + " needs a value: fast or original"};
+            if (i + 1 >= args.size()) {
+                // Built up in place: GCC 12 warns falsely on string + literal here.
+                std::string message(name);
+                message += " needs a value: fast or original";
+                return {std::nullopt, message};
+            }
             value = args[i + 1];
             taken = 2;
         } else if (a.starts_with(std::string(name) + "=")) {
@@ -39,7 +44,9 @@ PaceChoice takeUploadPaceOption(std::vector<std::string>& args, const platform::
         from = kUploadPaceVariable;
     }
     if (const auto pace = parseUploadPace(*value)) return {pace, {}};
-    return {std::nullopt, from + " '" + *value + "' is neither fast nor original"};
+    std::string message = from;
+    message.append(" '").append(*value).append("' is neither fast nor original");
+    return {std::nullopt, message};
 }
 
 UploadPace LoadUploadPace(const platform::RegistryStore& store, bool* odd)
