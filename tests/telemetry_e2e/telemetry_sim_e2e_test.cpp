@@ -106,7 +106,7 @@ TEST_F(TelemetryOnSim, TheRetainedStateIsWhatTheSimulatorSends)
     EXPECT_NEAR(o["discharge_temp_f"].toDouble(), simWord(193, false) / 10.0, 5.0);
     EXPECT_NEAR(plenums[0].toObject()["temp_f"].toInt(), static_cast<std::int16_t>(simWord(81, true)), 15);
     EXPECT_NEAR(o["bushels_per_hour"].toInt(), simWord(173, false), 50);
-    EXPECT_EQ(o["meter_roll_percent"].toInt(), simByte(245));
+    EXPECT_NEAR(o["meter_roll_percent"].toInt(), simByte(245), 3);  // the moisture control moves it
     EXPECT_EQ(o["units"].toString(), "F");
     const auto layout = status::choosePlenumLayout(static_cast<std::uint8_t>(simByte(3)), static_cast<std::uint8_t>(simByte(225)));
     EXPECT_EQ(plenums.size(), status::plenumCount(layout));
