@@ -154,7 +154,7 @@ TEST_F(DiagnosticsScreens, LightOutputsFollowTheDryer)
                       // J2-08 / START shorted: only SwitchLightOutputs changes; the refresh repaints the screen.
                       set(FieldId::SwitchLightOutputs, 0x0100);
                       window(WindowId::SwitchLightOutputs)->invalidate();
-                      test::pump(30);
+                      test::pumpUntil([&] { return checkedIn(&d, 1061); });
                       EXPECT_TRUE(checkedIn(&d, 1061));
                       EXPECT_FALSE(checkedIn(&d, 1076));
                       press({L::kExit})(d);
@@ -171,7 +171,7 @@ TEST_F(DiagnosticsScreens, SwitchTestFollowsTheDryer)
                       set(FieldId::MoistureControlType, 0x01);  // STOP
                       set(FieldId::DryerTypeFlags, 0x88);       // FAMILY 1, M/C
                       window(WindowId::SwitchTest)->invalidate();
-                      test::pump(30);
+                      test::pumpUntil([&] { return checkedIn(&d, 1067); });
                       EXPECT_TRUE(checkedIn(&d, 1067));
                       EXPECT_TRUE(checkedIn(&d, 1133));
                       EXPECT_TRUE(checkedIn(&d, 1137));
@@ -253,7 +253,7 @@ TEST_F(DiagnosticsScreens, CalibrationArrowsRepeatWhileHeldAndAcceptQueues)
                       // The readings follow the dryer while the screen is open.
                       set(FieldId::MoistureOut, 149);
                       window(WindowId::MoistureCalibration)->invalidate();
-                      test::pump(30);
+                      test::pumpUntil([&] { return d.client()->accessibleDescription().contains("MOISTURE:    14.9 %"); });
                       EXPECT_NE(d.client()->accessibleDescription().indexOf("MOISTURE:    14.9 %"), -1);
                       press({C::kAccept})(d);
                   }},
@@ -282,7 +282,7 @@ TEST_F(DiagnosticsScreens, BushelsSetupRepeatsClearsAndAccepts)
                    EXPECT_EQ(requested(FieldId::MeterCommandBits), 0x08);
                    set(FieldId::TotalBushels, 0);
                    window(WindowId::UnloadBushelsSetup)->invalidate();
-                   test::pump(30);
+                   test::pumpUntil([&] { return textIn(&d, U::kTotal) == " 0"; });
                    EXPECT_EQ(textIn(&d, U::kTotal), " 0");
                    press({U::kAccept})(d);
                }}});

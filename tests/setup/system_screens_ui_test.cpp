@@ -200,7 +200,7 @@ TEST_F(SystemScreens, InformationScreensFromTheViewSelection)
                     // The one-second timer repaints it: the time follows.
                     g_now.second = 13;
                     app->secondTick();
-                    test::pump(30);
+                    test::pumpUntil([&] { return textIn(&d, I::kFirstLine + 1) == "12:30:13 AM"; });
                     EXPECT_EQ(textIn(&d, I::kFirstLine + 1), "12:30:13 AM");
                     press({I::kExit})(d);
                 }}});

@@ -31,4 +31,12 @@ void pump(int ms)
     } while (t.elapsed() < ms);
 }
 
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
 }  // namespace pelarin::test
