@@ -100,6 +100,8 @@ std::string isoUtc(std::chrono::system_clock::time_point t)
     return text;
 }
 
+// Unlike platform::fromLocalTime, a time the zone skips is moved, not refused:
+// a record the dryer's clock stamped so is still published.
 std::chrono::system_clock::time_point fromLocal(const platform::LocalTime& local)
 {
     std::tm tm {};

@@ -8,16 +8,6 @@
 using namespace pelarin;
 using pelarin::shell::SingleInstance;
 
-namespace {
-
-// Runs the event loop until `count` reaches `wanted` or a second has passed.
-void pumpUntil(const int& count, int wanted)
-{
-    for (int i = 0; i < 100 && count < wanted; ++i) test::pump(10);
-}
-
-}  // namespace
-
 TEST(SingleInstance, ASecondCopyOnTheSameFolderAsksTheFirstToComeToTheFront)
 {
     test::qtApp();
@@ -30,7 +20,7 @@ TEST(SingleInstance, ASecondCopyOnTheSameFolderAsksTheFirstToComeToTheFront)
     for (int copy = 1; copy <= 2; ++copy) {
         SingleInstance second;
         EXPECT_FALSE(second.claim("PelarinInstanceTest", dir.path()));
-        pumpUntil(activated, copy);
+        test::pumpUntil([&] { return activated >= copy; }, 1000);
         EXPECT_EQ(activated, copy);
     }
 
@@ -56,6 +46,6 @@ TEST(SingleInstance, TheNextCopyAfterTheFirstEndedIsTheFirstAgain)
     next.onActivate([&] { ++activated; });
     SingleInstance another;
     EXPECT_FALSE(another.claim("PelarinInstanceTest", dir.path()));
-    pumpUntil(activated, 1);
+    test::pumpUntil([&] { return activated >= 1; }, 1000);
     EXPECT_EQ(activated, 1);
 }
